@@ -1,0 +1,113 @@
+// The engine: owns the current scene and runs the frame loop.
+//
+// One frame, in this order:
+//  1. a scene load requested earlier: unload, build, creation and enable hooks
+//  2. first-frame hooks of behaviours that have not had one
+//     (then the canvas handles the pointer)
+//  3. fixed steps of 0.02 s from an accumulator: fixed-step hooks, one physics
+//     step when the automatic simulation is on, then the first-contact hooks
+//  4. per-frame hooks
+//  5. due delayed actions
+//  6. clip players advance and write their values
+//  7. end-of-frame destruction
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/DelayQueue.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class AnimationSystem;
+class UiSystem;
+
+struct Time {
+  float deltaTime = 0;              // seconds of the current frame
+  float fixedDeltaTime = 0.02f;     // seconds of one fixed step
+  std::int64_t nowUs = 0;           // virtual clock, microseconds since the engine started
+  std::int64_t frameCount = 0;
+  bool inFixedStep = false;
+  double Seconds() const { return static_cast<double>(nowUs) / 1e6; }
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const;
+  // Takes effect at step 1 of the next frame. Unknown names are logged and ignored.
+  void LoadScene(const std::string& name);
+  const std::string& PendingSceneLoad() const { return pendingScene_; }
+  Scene& CurrentScene() { return *scene_; }
+  const Scene& CurrentScene() const { return *scene_; }
+
+  // Runs one frame that lasted dt seconds.
+  void Frame(float dt);
+
+  // Clone an object with its children and components; references into the
+  // cloned tree are remapped. The plain form keeps the world placement and has no parent.
+  SceneObject* Instantiate(const SceneObject& original);
+  SceneObject* Instantiate(const SceneObject& original, Vec3 worldPosition, Quat worldRotation, Transform* parent);
+  // Marks at once, removes at the end of the frame (with children). Repeats and absent targets do nothing.
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  DelayQueue& Delays() { return delays_; }
+  Input& GetInput() { return input_; }
+  PhysicsWorld& Physics() { return *physics_; }
+  AnimationSystem& Animations() { return *animations_; }
+  UiSystem& Ui() { return *ui_; }
+
+  int maxFixedStepsPerFrame = 8;
+
+  // Called by SceneObject when components are added and when activation changes.
+  void ComponentAttached(Component& c);
+  void ActivationChanged(SceneObject& root, bool wasActive);
+  void BehaviourEnabledChanged(Behaviour& b, bool wasOn);
+
+  // Objects that are live (not marked), for dumps and tools.
+  std::size_t BehaviourCount() const { return behaviours_.size(); }
+
+ private:
+  void DoSceneLoad();
+  void UnloadScene();
+  void RunPendingCreates();
+  void Create(Behaviour& b);
+  void FlushDestroyed();
+  void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
+  void DispatchContacts();
+  SceneObject* CloneTree(const SceneObject& src, Transform* parent, ReferenceMap& map,
+                         std::vector<std::pair<const Component*, Component*>>& comps);
+
+  std::map<std::string, SceneBuilder> builders_;
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  Time time_;
+  std::int64_t accumulatorUs_ = 0;
+  DelayQueue delays_;
+  Input input_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<AnimationSystem> animations_;
+  std::unique_ptr<UiSystem> ui_;
+
+  std::vector<Behaviour*> behaviours_;  // creation order
+  std::vector<Component*> pendingAttach_;
+  int suspendHooks_ = 0;
+  std::vector<SceneObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// Components and behaviours: what an object does. The engine drives the
+// behaviour hooks from one frame loop; game code overrides the hooks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Engine;
+class Scene;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& o) : Object(o) {}
+  ~Component() override = default;
+
+  SceneObject& GetObject() const { return *object_; }
+  Transform& GetTransform() const;
+  Engine& GetEngine() const;
+  bool HasObject() const { return object_ != nullptr; }
+
+  // A copy of this component for a cloned object (references still to the originals).
+  virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  // Point references into the cloned hierarchy at the copies.
+  virtual void RemapReferences(const ReferenceMap&) {}
+
+  // Engine-side lifecycle, for engine components (bodies, clip players...).
+  virtual void OnAttached() {}   // the component now sits on an object of a live scene
+  virtual void OnDetaching() {}  // about to be freed (destroyed, or its scene unloaded)
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class Scene;
+  SceneObject* object_ = nullptr;
+};
+
+// Implements CloneComponent by copy construction.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> CloneComponent() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+// Named fields that clips may drive: numbers, whole numbers and truth values.
+class FieldTable {
+ public:
+  enum class Kind { Number, Whole, Truth };
+  struct Field {
+    std::string name;
+    Kind kind;
+    void* ptr;
+  };
+  void Number(std::string name, float* p) { fields_.push_back({std::move(name), Kind::Number, p}); }
+  void Whole(std::string name, int* p) { fields_.push_back({std::move(name), Kind::Whole, p}); }
+  void Truth(std::string name, bool* p) { fields_.push_back({std::move(name), Kind::Truth, p}); }
+  const Field* Find(std::string_view name) const {
+    for (const auto& f : fields_) {
+      if (f.name == name) return &f;
+    }
+    return nullptr;
+  }
+  // Writes a sampled value: whole numbers round to nearest, truth is on while not 0.
+  static void Write(const Field& f, float value);
+
+ private:
+  std::vector<Field> fields_;
+};
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
+  std::unique_ptr<Component> CloneComponent() const override = 0;
+
+  bool Enabled() const { return enabled_; }
+  // Switching on an active behaviour runs its enable hook; off runs the disable hook.
+  void SetEnabled(bool on);
+  bool IsActiveAndEnabled() const;
+  bool HasStarted() const { return started_; }
+
+  // Animatable fields of this behaviour, by name.
+  virtual void ListFields(FieldTable&) {}
+
+ protected:
+  // Hook contracts. All run on the main thread from the engine's frame loop.
+  // OnCreate: once, the first time the object is active in the hierarchy
+  //   (for a scene being loaded: after the whole scene is built).
+  virtual void OnCreate() {}
+  // OnEnable: each time the behaviour becomes active and enabled.
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  // OnFirstFrame: once, in the first frame it is active and enabled, before
+  //   any OnFrame of that frame.
+  virtual void OnFirstFrame() {}
+  // OnFrame: every frame while active and enabled.
+  virtual void OnFrame() {}
+  // OnFixedStep: every fixed step (0.02 s) while active and enabled, after its first frame.
+  virtual void OnFixedStep() {}
+  // OnFirstContact: after a physics step in which this object's body began to touch another.
+  virtual void OnFirstContact(SceneObject& /*other*/) {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
+  bool registered_ = false;
+};
+
+template <class Derived>
+using BehaviourOf = ComponentOf<Derived, Behaviour>;
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// Error log: every line goes to stderr with its level, to a log file in the
+// data folder once one is set, and to a short in-memory history for tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+ public:
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  static void Write(LogLevel level, std::string_view message);
+
+  // Also append every line to this file (empty path: stderr only).
+  static void SetFile(const std::string& path);
+  // Lines below this level are not printed to stderr (still kept in memory).
+  static void SetStderrLevel(LogLevel level);
+
+  struct Entry {
+    LogLevel level;
+    std::string message;
+  };
+  // The most recent lines (at most a few hundred), oldest first.
+  static std::vector<Entry> Recent();
+  static bool Contains(LogLevel level, std::string_view message);
+  static void ClearRecent();
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Scene::~Scene() = default;
+
+SceneObject* Scene::Find(std::string_view nameOrPath) const {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  for (const auto& o : objects_) {
+    if (o->IsDestroyed()) continue;
+    if (isPath ? o->Path() == nameOrPath : o->name == nameOrPath) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> r;
+  for (const auto& o : objects_) {
+    if (!o->IsDestroyed() && o->tag == tag) r.push_back(o.get());
+  }
+  return r;
+}
+
+}  // namespace engine

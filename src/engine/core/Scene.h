@@ -1,0 +1,46 @@
+// A scene: the objects of one loaded level. The engine owns the current scene.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class Engine;
+
+class Scene {
+ public:
+  Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Engine& GetEngine() const { return *engine_; }
+
+  // A new, empty, active object, optionally under a parent (local placement zero).
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // First object with this name, or with this path ("Canvas/Popup/Text").
+  SceneObject* Find(std::string_view nameOrPath) const;
+  std::vector<SceneObject*> FindWithTag(std::string_view tag) const;
+  // Every object, in creation order (including those marked for destruction).
+  const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+  std::size_t ObjectCount() const { return objects_.size(); }
+  bool IsBuilding() const { return building_; }
+
+ private:
+  friend class Engine;
+  Engine* engine_;
+  std::string name_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  bool building_ = false;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// Class-wide game state that dumps show: each entry renders its value as JSON.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace engine {
+
+class StateRegistry {
+ public:
+  using Reader = std::function<std::string()>;
+  static void Register(const std::string& name, Reader reader);
+  static const std::map<std::string, Reader>& All();
+};
+
+// JSON helpers shared by dumps and reports.
+std::string JsonString(const std::string& s);
+std::string JsonNumber(double v);
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+// Rigid bodies and box colliders over Box2D. The world is flat: bodies live
+// in the x-y plane and turn about z only.
+//
+// Before each step every body whose transform was moved by code (directly or
+// through a parent) is placed at its transform's world pose; after the step the
+// pose of every moving, non-kinematic body is written back to its transform.
+// First contacts are collected during the step and handed out after it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class b2World;
+class b2Body;
+
+namespace engine {
+
+class SceneObject;
+class PhysicsWorld;
+
+// Frozen axes of a body.
+enum Constraints : unsigned {
+  ConstraintsNone = 0,
+  FreezePositionX = 1u << 0,
+  FreezePositionY = 1u << 1,
+  FreezePositionZ = 1u << 2,
+  FreezeRotationX = 1u << 3,
+  FreezeRotationY = 1u << 4,
+  FreezeRotationZ = 1u << 5,
+  FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+  FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+  FreezeAll = FreezePosition | FreezeRotation,
+};
+
+// A box whose size is the object's world scale in x and y (times `size`).
+// An object with a collider and no body is a static collider that follows its transform.
+class BoxCollider : public ComponentOf<BoxCollider> {
+ public:
+  BoxCollider() = default;
+  BoxCollider(const BoxCollider& o) : ComponentOf(o), size(o.size), friction(o.friction) {}
+  Vec2 size{1, 1};
+  float friction = 0.6f;
+  void OnAttached() override;
+  void OnDetaching() override;
+};
+
+class RigidBody : public ComponentOf<RigidBody> {
+ public:
+  RigidBody() = default;
+  RigidBody(const RigidBody& o);
+  ~RigidBody() override;
+
+  bool UseGravity() const { return useGravity_; }
+  void SetUseGravity(bool on);
+  bool IsKinematic() const { return kinematic_; }
+  void SetKinematic(bool on);  // turning kinematic also stops the body
+  float Mass() const { return mass_; }
+  void SetMass(float m);
+  unsigned GetConstraints() const { return constraints_; }
+  void SetConstraints(unsigned c);
+  Vec3 Velocity() const;
+  void SetVelocity(Vec3 v);
+  // Out of the simulation entirely (no cost per step), or back in.
+  void SetSimulated(bool on);
+  bool IsSimulated() const { return simulated_; }
+
+  void OnAttached() override;
+  void OnDetaching() override;
+
+ private:
+  friend class PhysicsWorld;
+  bool useGravity_ = true;
+  bool kinematic_ = false;
+  float mass_ = 1.0f;
+  unsigned constraints_ = FreezeRotationX | FreezeRotationY;
+  bool simulated_ = true;
+  Vec3 pendingVelocity_{};
+  // Owned by the world.
+  void* state_ = nullptr;
+};
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void SetGravity(Vec3 g);
+  Vec3 Gravity() const;
+  // The automatic simulation switch: while off, Step is not called by the engine.
+  void SetAutoSimulation(bool on) { autoSimulation_ = on; }
+  bool AutoSimulation() const { return autoSimulation_; }
+
+  // Sync moved transforms, advance dt seconds, write simulated poses back.
+  void Step(float dt);
+
+  struct ContactEvent {
+    Handle<SceneObject> a, b;
+  };
+  // The first contacts that began in the steps since the last call.
+  std::vector<ContactEvent> TakeContacts();
+
+  // Bodies currently in the simulation (for tests and benchmarks).
+  std::size_t SimulatedBodyCount() const;
+
+  // Registration by the components.
+  void Add(RigidBody& body);
+  void Remove(RigidBody& body);
+  void Add(BoxCollider& collider);
+  void Remove(BoxCollider& collider);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  bool autoSimulation_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+// Input state of one frame: device type, touches, the primary mouse button
+// and position. The front end fills it from SDL events; tests and the
+// built-in player fill it by script. Screen points are window pixels with
+// y growing upward.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class DeviceType { Desktop, Handheld, Other };
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  DeviceType deviceType = DeviceType::Desktop;
+
+  // With multi-touch off at most one touch is reported (the first one down).
+  void SetMultiTouchEnabled(bool on) { multiTouch_ = on; }
+  bool MultiTouchEnabled() const { return multiTouch_; }
+
+  int TouchCount() const { return static_cast<int>(Touches().size()); }
+  // Touch i of this frame; i must be below TouchCount().
+  const Touch& GetTouch(int i) const { return Touches()[static_cast<std::size_t>(i)]; }
+  const std::vector<Touch>& Touches() const;
+
+  bool MouseButton(int button = 0) const { return button == 0 && mouseDown_; }
+  Vec2 MousePosition() const { return mouse_; }
+
+  // Written by the front end or a script.
+  void SetMouse(Vec2 pos, bool down) {
+    mouse_ = pos;
+    mouseDown_ = down;
+  }
+  void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  const std::vector<Touch>& RawTouches() const { return touches_; }
+
+  // Screen size in pixels, for cameras and the canvas.
+  int screenWidth = 1280;
+  int screenHeight = 720;
+
+  // The pointer as the canvas sees it: the mouse on desktop, else the first touch.
+  bool PointerDown() const;
+  Vec2 PointerPosition() const;
+
+ private:
+  bool multiTouch_ = true;
+  bool mouseDown_ = false;
+  Vec2 mouse_{};
+  std::vector<Touch> touches_;
+  mutable std::vector<Touch> single_;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// Render data, headless: textures, materials, renderers, lights, the camera
+// and 3D text. The front end reads these each frame and draws them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Scene;
+
+// RGBA8 pixels, row 0 at the bottom; repeats in both directions.
+class Texture {
+ public:
+  Texture(int width, int height, std::string name = {});
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::string& Name() const { return name_; }
+  std::uint32_t Pixel(int x, int y) const;  // wraps x and y
+  void SetPixel(int x, int y, Color c);
+  void SetPixelRgba(int x, int y, std::uint32_t rgba);  // 0xAABBGGRR, little-endian RGBA bytes
+  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+  std::uint64_t Version() const { return version_; }  // changes with every edit
+  bool filterLinear = true;
+
+ private:
+  int width_, height_;
+  std::string name_;
+  std::vector<std::uint32_t> pixels_;
+  std::uint64_t version_ = 1;
+};
+
+enum class Shading { Lit, Unlit };
+
+class Material {
+ public:
+  std::string name;
+  Color color{1, 1, 1, 1};
+  std::shared_ptr<Texture> texture;
+  Vec2 mainTextureScale{1, 1};
+  Vec2 mainTextureOffset{0, 0};
+  Shading shading = Shading::Lit;
+};
+
+enum class MeshKind { Box, Quad };
+
+class Renderer : public ComponentOf<Renderer> {
+ public:
+  Renderer() = default;
+  Renderer(const Renderer& o);
+
+  // "Give a renderer a material": shared, later edits of the material show here too.
+  void SetSharedMaterial(std::shared_ptr<Material> m);
+  const std::shared_ptr<Material>& SharedMaterial() const { return shared_; }
+  // The renderer's own copy, made from the shared one on first use; edits touch this renderer alone.
+  Material& OwnMaterial();
+  // What to draw with: the own copy if there is one, else the shared material.
+  const Material* DrawMaterial() const;
+  bool HasOwnMaterial() const { return own_ != nullptr; }
+
+  MeshKind mesh = MeshKind::Box;
+  bool visible = true;
+  int sortingOrder = 0;  // lower draws first (backgrounds)
+
+ private:
+  std::shared_ptr<Material> shared_;
+  std::shared_ptr<Material> own_;
+};
+
+class Light : public ComponentOf<Light> {
+ public:
+  float intensity = 1;
+  Color color{1, 1, 1, 1};
+  Color ambient{0.35f, 0.37f, 0.42f, 1};
+  // Direction the light shines along, in the world (from its transform's rotation).
+  Vec3 Direction() const;
+};
+
+// Orthographic camera. The visible area always holds `minVisibleSize` (world
+// units), whatever the window's shape, centred on the camera.
+class Camera : public ComponentOf<Camera> {
+ public:
+  bool orthographic = true;
+  Vec2 minVisibleSize{20, 12};
+  Vec2 viewCenterOffset{0, 0};  // world offset of the view centre from the camera
+  Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
+
+  // Half the visible height for a screen of this size.
+  float OrthographicSize(int screenW, int screenH) const;
+  // Screen pixels (y up, z = distance along the view) to world, and back.
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  // Screen size used for the conversion (the engine's input screen size).
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+  // World rectangle that the camera sees: min x, min y, max x, max y.
+  void VisibleRect(float& minX, float& minY, float& maxX, float& maxY) const;
+
+  // The camera of the scene tagged "MainCamera" (or the first camera).
+  static Camera* Main(Scene& scene);
+};
+
+enum class TextAnchor { Left, Center, Right };
+
+class Text3D : public ComponentOf<Text3D> {
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float characterSize = 0.5f;  // world height of a line
+  TextAnchor anchor = TextAnchor::Left;
+};
+
+}  // namespace engine

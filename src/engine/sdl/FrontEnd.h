@@ -1,0 +1,31 @@
+// The window: SDL2 + OpenGL drawing of the engine's scene, input, text, sound.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool mute = false;
+  bool forceHandheld = false;   // read touches (finger events) instead of the mouse
+  std::string fontPath;         // empty: found through fontconfig
+  std::string screenshotPath;   // write a PNG after `frames` frames, then quit
+  long frames = -1;             // -1: run until the window closes
+};
+
+// Called before every engine frame; may overwrite the input (scripts, the
+// built-in player). Return false to end the run.
+using BeforeFrame = std::function<bool(engine::Engine&)>;
+
+// Opens the window and runs the game until it is closed. Returns the process exit code.
+int RunWindow(engine::Engine& engine, const WindowOptions& options, const BeforeFrame& beforeFrame);
+
+}  // namespace engine::sdl

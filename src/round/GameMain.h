@@ -1,0 +1,93 @@
+// The round controller: round set-up, the colour walk, the light dressing,
+// the end of a round, and the per-frame loop that draws, sizes, drops and
+// pays for blocks. The round state lives in class-wide fields that outlive
+// scene loads and are reset by each round's set-up.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+class Light;
+class Camera;
+class Material;
+class Renderer;
+}  // namespace engine
+
+class GameMain : public engine::BehaviourOf<GameMain> {
+ public:
+  using ObjectRef = engine::Handle<engine::SceneObject>;
+
+  // Class constants.
+  static constexpr int startMoney = 1000;
+  static constexpr double extraCost = 25;
+  static constexpr int payMoneyShowPeriode = 650;
+  static constexpr int costProMeter = 10;
+  static constexpr float divider = 2;
+
+  // Round state (class-wide).
+  static inline const std::array<std::string, 2> deadMessages = {"You missed the platform", "You're broke"};
+  static inline ObjectRef oldcube_o;
+  static inline double lastCost = 0;
+  static inline ObjectRef mainCube_o_s;
+  static inline float hight = 0;
+  static inline bool canCreateNewCube = false;
+  static inline float Blockhight = 2.5f;
+  static inline float materialTillingMultiplikatorX = 1;
+  static inline float materialTillingy = 1;
+
+  // Scene references and run state, in declaration order.
+  ObjectRef mainCube_o;
+  ObjectRef currentCube_o;
+  ObjectRef originalWood_o;
+  ObjectRef canvas_o;
+  ObjectRef hightscore_o;
+  engine::Handle<engine::Light> mainLight;
+  engine::Touch touch{};
+  float startPosition = -2000;
+  float endPosition = -2000;
+  engine::Handle<engine::Camera> mainCamera;
+  ObjectRef base_o;
+  ObjectRef textEventMinus_o;
+  engine::Color currentCubeColor{};
+  std::vector<std::shared_ptr<engine::Material>> materials;
+  std::vector<std::shared_ptr<engine::Material>> backgrounds;
+  bool plusOnColor = false;
+  engine::Handle<engine::Renderer> background_rend;
+  ObjectRef MeterText;
+  engine::Random random;
+
+  GameMain();
+  GameMain(const GameMain&) = default;
+
+  void SetStandard();
+  static void GameOver(int deadReasonIndex);
+  void NewColor(bool randHueValue_l);
+  void ActivateEffectsForGame();
+
+  void PlayPayEventAnimation();
+  void RemoveTextEvent(engine::SceneObject* temp, int duration_l);
+  void Remove(engine::SceneObject* temp, int duration_l);
+  void startDeadCounter();
+  void DeadCounter();
+
+  // Bound to the lost popup's two buttons.
+  void Again();
+  void ToMenue();
+
+  void RemapReferences(const engine::ReferenceMap& m) override;
+
+  // Class-wide state back to its class-initialisation values (tests).
+  static void ResetClassState();
+
+ protected:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+};

@@ -1,0 +1,13 @@
+// The block behaviour on the starting block (the template of every new block)
+// and the event-text templates it shows on the canvas.
+#pragma once
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+// Adds Cube_Script (with its clip player and animator) to the starting block,
+// builds the five event-text templates under the canvas and wires them in.
+void SetUpBlockBehaviour(engine::Scene& scene, engine::SceneObject& startingBlock, engine::SceneObject& base,
+                         engine::SceneObject& canvas);
