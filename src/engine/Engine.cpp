@@ -27,6 +27,12 @@ void SceneObject::SetActive(bool on) {
   GetEngine().ActivationChanged(*this, was);
 }
 
+void Behaviour::SetIdle(bool idle) {
+  if (idle_ == idle) return;
+  idle_ = idle;
+  if (HasObject()) GetEngine().BehaviourIdleChanged(*this);
+}
+
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
@@ -71,6 +77,7 @@ void Engine::ComponentAttached(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->registered_ = true;
     behaviours_.push_back(b);
+    unstarted_.push_back(b);
     Create(*b);
   }
 }
@@ -98,6 +105,7 @@ void Engine::RunPendingCreates() {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
       b->registered_ = true;
       behaviours_.push_back(b);
+      unstarted_.push_back(b);
       created.push_back(b);
     }
   }
@@ -129,6 +137,30 @@ void Engine::ActivationChanged(SceneObject& root, bool wasActive) {
       }
     }
   }
+}
+
+void Engine::Tick(Behaviour& b) {
+  if (b.started_ && !b.idle_ && !b.ticking_ && !b.gone_) {
+    b.ticking_ = true;
+    ticking_.push_back(&b);
+  }
+}
+
+void Engine::BehaviourIdleChanged(Behaviour& b) {
+  if (b.registered_ && !b.idle_) Tick(b);  // going idle: dropped from the list at the end of the frame
+}
+
+void Engine::CompactTicking() {
+  ticking_.erase(std::remove_if(ticking_.begin(), ticking_.end(),
+                                [](Behaviour* b) {
+                                  if (b->gone_) return true;
+                                  if (b->idle_) {
+                                    b->ticking_ = false;
+                                    return true;
+                                  }
+                                  return false;
+                                }),
+                 ticking_.end());
 }
 
 void Engine::BehaviourEnabledChanged(Behaviour& b, bool /*wasOn*/) {
@@ -207,7 +239,7 @@ void Engine::Destroy(Component* component) {
 
 void Engine::FlushDestroyed() {
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    std::unordered_set<const void*> gone;
+    bool anyGone = false;
 
     std::vector<Component*> comps = std::move(destroyComponents_);
     destroyComponents_.clear();
@@ -219,9 +251,8 @@ void Engine::FlushDestroyed() {
         b->OnDisable();
       }
       c->OnDetaching();
-      gone.insert(c);
-      auto& v = o.components_;
-      v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }), v.end());
+      c->gone_ = true;
+      anyGone = true;
     }
 
     std::vector<SceneObject*> roots = std::move(destroyObjects_);
@@ -238,18 +269,26 @@ void Engine::FlushDestroyed() {
     }
     for (SceneObject* o : objs) {
       for (auto& c : o->components_) {
-        c->OnDetaching();
-        gone.insert(c.get());
+        if (!c->gone_) c->OnDetaching();
+        c->gone_ = true;
       }
-      gone.insert(o);
+      o->gone_ = true;
+      anyGone = true;
     }
     for (SceneObject* r : roots) r->GetTransform().Unlink();
-    if (!gone.empty()) {
-      behaviours_.erase(
-          std::remove_if(behaviours_.begin(), behaviours_.end(), [&](Behaviour* b) { return gone.count(b) != 0; }),
-          behaviours_.end());
+    if (anyGone) {
+      // Flag checks keep this linear in the number of objects, whatever was destroyed.
+      auto isGone = [](Behaviour* b) { return static_cast<Component*>(b)->gone_; };
+      behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), isGone), behaviours_.end());
+      unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), isGone), unstarted_.end());
+      CompactTicking();
+      for (Component* c : comps) {
+        if (!c->gone_ || c->GetObject().gone_) continue;
+        auto& v = c->GetObject().components_;
+        v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }), v.end());
+      }
       auto& v = scene_->objects_;
-      v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return gone.count(p.get()) != 0; }), v.end());
+      v.erase(std::remove_if(v.begin(), v.end(), [](const auto& p) { return p->gone_; }), v.end());
     }
   }
 }
@@ -260,6 +299,8 @@ void Engine::UnloadScene() {
     for (auto& c : o->components_) c->OnDetaching();
   }
   behaviours_.clear();
+  unstarted_.clear();
+  ticking_.clear();
   pendingAttach_.clear();
   destroyObjects_.clear();
   destroyComponents_.clear();
@@ -296,7 +337,7 @@ void Engine::DispatchContacts() {
 
 namespace {
 bool Runs(const Behaviour* b) {
-  return b->HasStarted() && !b->IsDestroyed() && !b->GetObject().IsDestroyed() && b->IsActiveAndEnabled();
+  return !b->IsIdle() && b->HasStarted() && !b->IsDestroyed() && !b->GetObject().IsDestroyed() && b->IsActiveAndEnabled();
 }
 }  // namespace
 
@@ -312,12 +353,19 @@ void Engine::Frame(float dt) {
   if (!pendingScene_.empty()) DoSceneLoad();
 
   // 2. First-frame hooks, all before any per-frame hook.
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+  bool anyStarted = false;
+  for (std::size_t i = 0, n = unstarted_.size(); i < n; ++i) {
+    Behaviour* b = unstarted_[i];
     if (!b->started_ && b->created_ && !b->GetObject().IsDestroyed() && b->IsActiveAndEnabled()) {
       b->started_ = true;
+      anyStarted = true;
+      Tick(*b);
       b->OnFirstFrame();
     }
+  }
+  if (anyStarted) {
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Behaviour* b) { return b->started_; }),
+                     unstarted_.end());
   }
   ui_->ProcessInput(*scene_, input_);
 
@@ -329,8 +377,8 @@ void Engine::Frame(float dt) {
     accumulatorUs_ -= fixedUs;
     ++steps;
     time_.inFixedStep = true;
-    for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-      if (Runs(behaviours_[i])) behaviours_[i]->OnFixedStep();
+    for (std::size_t i = 0, n = ticking_.size(); i < n; ++i) {
+      if (Runs(ticking_[i])) ticking_[i]->OnFixedStep();
     }
     if (physics_->AutoSimulation()) {
       physics_->Step(time_.fixedDeltaTime);
@@ -341,8 +389,8 @@ void Engine::Frame(float dt) {
   if (fixedUs > 0 && accumulatorUs_ >= fixedUs) accumulatorUs_ %= fixedUs;  // drop a backlog we cannot catch up
 
   // 4. Per-frame hooks.
-  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    if (Runs(behaviours_[i])) behaviours_[i]->OnFrame();
+  for (std::size_t i = 0, n = ticking_.size(); i < n; ++i) {
+    if (Runs(ticking_[i])) ticking_[i]->OnFrame();
   }
 
   // 5. Delayed actions.
@@ -353,6 +401,7 @@ void Engine::Frame(float dt) {
 
   // 7. End-of-frame destruction.
   FlushDestroyed();
+  CompactTicking();
 }
 
 }  // namespace engine

@@ -77,9 +77,11 @@ class Engine {
   void ComponentAttached(Component& c);
   void ActivationChanged(SceneObject& root, bool wasActive);
   void BehaviourEnabledChanged(Behaviour& b, bool wasOn);
+  void BehaviourIdleChanged(Behaviour& b);
 
   // Objects that are live (not marked), for dumps and tools.
   std::size_t BehaviourCount() const { return behaviours_.size(); }
+  std::size_t TickingCount() const { return ticking_.size(); }
 
  private:
   void DoSceneLoad();
@@ -104,6 +106,10 @@ class Engine {
   std::unique_ptr<UiSystem> ui_;
 
   std::vector<Behaviour*> behaviours_;  // creation order
+  std::vector<Behaviour*> unstarted_;   // still waiting for their first frame
+  std::vector<Behaviour*> ticking_;     // started and not idle: get frame and fixed-step hooks
+  void Tick(Behaviour& b);
+  void CompactTicking();
   std::vector<Component*> pendingAttach_;
   int suspendHooks_ = 0;
   std::vector<SceneObject*> destroyObjects_;

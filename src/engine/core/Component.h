@@ -43,6 +43,7 @@ class Component : public Object {
   friend class Engine;
   friend class Scene;
   SceneObject* object_ = nullptr;
+  bool gone_ = false;  // being freed by the current end-of-frame pass
 };
 
 // Implements CloneComponent by copy construction.
@@ -92,6 +93,11 @@ class Behaviour : public Component {
   bool IsActiveAndEnabled() const;
   bool HasStarted() const { return started_; }
 
+  // An idle behaviour gets no per-frame or fixed-step hooks until it is woken,
+  // so the many objects that have nothing left to do cost nothing per frame.
+  void SetIdle(bool idle);
+  bool IsIdle() const { return idle_; }
+
   // Animatable fields of this behaviour, by name.
   virtual void ListFields(FieldTable&) {}
 
@@ -121,6 +127,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and no OnDisable since
   bool registered_ = false;
+  bool idle_ = false;
+  bool ticking_ = false;  // listed for per-frame and fixed-step hooks
 };
 
 template <class Derived>

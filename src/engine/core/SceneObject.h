@@ -75,6 +75,7 @@ class SceneObject : public Object {
   Scene* scene_;
   Transform transform_;
   bool activeSelf_ = true;
+  bool gone_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

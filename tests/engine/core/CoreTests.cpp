@@ -163,6 +163,26 @@ TEST_F(EngineFixture, ActivationRunsEnableAndDisableHooks) {
   EXPECT_EQ(g_events.back(), "c:disable");
 }
 
+TEST_F(EngineFixture, IdleBehavioursSkipFrameHooksUntilWoken) {
+  engine.RegisterScene("S", [](Scene& s) { s.CreateObject("a")->AddComponent<Recorder>()->id = "a"; });
+  engine.LoadScene("S");
+  Step();
+  auto* r = engine.CurrentScene().Find("a")->GetComponent<Recorder>();
+  r->SetIdle(true);
+  g_events.clear();
+  Step(3);
+  EXPECT_TRUE(g_events.empty());
+  EXPECT_EQ(engine.TickingCount(), 0u);
+  r->SetIdle(false);
+  Step();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:frame"}));
+  r->SetIdle(true);  // idle and back within one frame: listed once
+  r->SetIdle(false);
+  g_events.clear();
+  Step();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:frame"}));
+}
+
 TEST(DelayQueue, RunsOnceInTheFirstFrameAfterItsDelay) {
   Engine engine;
   engine.RegisterScene("S", [](Scene&) {});
