@@ -56,7 +56,8 @@ class Engine {
   void Frame(float dt);
 
   // Clone an object with its children and components; references into the
-  // cloned tree are remapped. The plain form keeps the world placement and has no parent.
+  // cloned tree are remapped. The plain form keeps the world position and rotation
+  // (and the local scale) and has no parent.
   SceneObject* Instantiate(const SceneObject& original);
   SceneObject* Instantiate(const SceneObject& original, Vec3 worldPosition, Quat worldRotation, Transform* parent);
   // Marks at once, removes at the end of the frame (with children). Repeats and absent targets do nothing.

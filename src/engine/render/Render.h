@@ -17,13 +17,14 @@ class Scene;
 // RGBA8 pixels, row 0 at the bottom; repeats in both directions.
 class Texture {
  public:
-  Texture(int width, int height, std::string name = {});
+  Texture(int width, int height, std::string name = {});  // sizes below 1 count as 1
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::string& Name() const { return name_; }
-  std::uint32_t Pixel(int x, int y) const;  // wraps x and y
-  void SetPixel(int x, int y, Color c);
+  std::uint32_t Pixel(int x, int y) const;              // wraps x and y
+  void SetPixel(int x, int y, Color c);                 // wraps too; channels clamped to [0, 1]
   void SetPixelRgba(int x, int y, std::uint32_t rgba);  // 0xAABBGGRR, little-endian RGBA bytes
+  static std::uint32_t PackRgba(Color c);
   const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
   std::uint64_t Version() const { return version_; }  // changes with every edit
   bool filterLinear = true;
@@ -54,10 +55,13 @@ class Renderer : public ComponentOf<Renderer> {
   Renderer() = default;
   Renderer(const Renderer& o);
 
-  // "Give a renderer a material": shared, later edits of the material show here too.
+  // "Give a renderer a material": shared, later edits of the material show here
+  // too. Drops the own copy, so the next OwnMaterial() copies the new material.
   void SetSharedMaterial(std::shared_ptr<Material> m);
   const std::shared_ptr<Material>& SharedMaterial() const { return shared_; }
-  // The renderer's own copy, made from the shared one on first use; edits touch this renderer alone.
+  // The renderer's own copy, made from the shared one on first use (a default
+  // material when none is shared); edits touch this renderer alone. A clone of
+  // the renderer gets its own copy of this copy.
   Material& OwnMaterial();
   // What to draw with: the own copy if there is one, else the shared material.
   const Material* DrawMaterial() const;
@@ -81,28 +85,37 @@ class Light : public ComponentOf<Light> {
   Vec3 Direction() const;
 };
 
-// Orthographic camera. The visible area always holds `minVisibleSize` (world
-// units), whatever the window's shape, centred on the camera.
+// Camera looking along +z (its rotation is not used: the game is flat). The
+// orthographic view always holds `minVisibleSize` (world units), whatever the
+// window's shape, centred on the camera plus `viewCenterOffset`.
 class Camera : public ComponentOf<Camera> {
  public:
   bool orthographic = true;
+  float fieldOfView = 60;  // vertical, degrees; perspective only
   Vec2 minVisibleSize{20, 12};
   Vec2 viewCenterOffset{0, 0};  // world offset of the view centre from the camera
   Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
 
   // Half the visible height for a screen of this size.
   float OrthographicSize(int screenW, int screenH) const;
-  // Screen pixels (y up, z = distance along the view) to world, and back.
+  // Screen pixels (y up, z = distance in front of the camera) to world, and
+  // back. In perspective every point at distance 0 is the camera itself.
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;
   // Screen size used for the conversion (the engine's input screen size).
   int ScreenWidth() const;
   int ScreenHeight() const;
-  // World rectangle that the camera sees: min x, min y, max x, max y.
+  // World rectangle that the camera sees (perspective: in the plane z = 0):
+  // min x, min y, max x, max y.
   void VisibleRect(float& minX, float& minY, float& maxX, float& maxY) const;
 
-  // The camera of the scene tagged "MainCamera" (or the first camera).
+  // The first camera on an active object tagged "MainCamera", else the first
+  // camera on an active object; nullptr when there is none.
   static Camera* Main(Scene& scene);
+
+ private:
+  // Half the visible height and width at a distance in front of the camera.
+  void HalfExtents(float depth, float& halfW, float& halfH) const;
 };
 
 enum class TextAnchor { Left, Center, Right };

@@ -5,6 +5,9 @@
 // in reference pixels with (0, 0) at the canvas centre. A rect's transform
 // local position is its anchor point in the parent rect plus its anchored
 // position, so world positions of canvas objects are canvas coordinates.
+// Every rect's pivot is its centre. A canvas is a root object (no parent).
+// Draw order, and so what lies on top: canvases by sorting order, then
+// depth first (a parent before its children, earlier siblings first).
 #pragma once
 
 #include <functional>
@@ -26,12 +29,15 @@ class Canvas : public ComponentOf<Canvas> {
  public:
   Vec2 referenceResolution{1280, 720};
   int sortingOrder = 0;
+  float matchWidthOrHeight = 0.5f;  // 0: fit the width, 1: fit the height, blended in log space
   // Canvas units to screen pixels: blends width and height fit.
   float ScaleFactor(int screenW, int screenH) const;
   Vec2 CanvasToScreen(Vec2 canvasPoint, int screenW, int screenH) const;
   Vec2 ScreenToCanvas(Vec2 screenPoint, int screenW, int screenH) const;
   // The canvas's own size in canvas units for a screen of this size.
   Vec2 Size(int screenW, int screenH) const;
+  // Size for the engine's input screen size.
+  Vec2 CurrentSize() const;
 };
 
 class RectTransform : public ComponentOf<RectTransform> {
@@ -43,17 +49,31 @@ class RectTransform : public ComponentOf<RectTransform> {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};  // size when anchors meet; else added to the stretched size
 
+  // Set the anchors before the anchored position: changing them moves the
+  // anchored position, not the rect.
   Vec2 AnchoredPosition() const;
   void SetAnchoredPosition(Vec2 p);
   // Size of the rect in its own (unscaled) units.
   Vec2 Size() const;
   // Centre and size in canvas units, with every parent's scale applied.
   void CanvasRect(Vec2& centre, Vec2& size) const;
-  Canvas* GetCanvas() const;
+  Canvas* GetCanvas() const;  // the nearest canvas on this object or above
+
+  // When the parent's size changed since the last layout (a window of another
+  // shape), moves the rect with its anchor point so its anchored position stays.
+  void FollowParentResize();
+  void RemapReferences(const ReferenceMap& m) override;
 
  private:
   Vec2 AnchorPointInParent() const;
+  Vec2 AnchorPointFor(Vec2 parentSize) const;
   Vec2 ParentSize() const;
+  void RecordLayout(Vec2 parentSize);
+
+  // The parent and its size that the local position was last laid out against.
+  Handle<Transform> layoutParent_;
+  Vec2 layoutParentSize_{};
+  bool laidOut_ = false;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -99,12 +119,16 @@ class Selectable : public Behaviour {
 class Button : public ComponentOf<Button, Selectable> {
  public:
   Button() = default;
-  Button(const Button& o) : ComponentOf(o) {}  // callbacks are wired per object, not copied
+  // Callbacks are wired per object, not copied.
+  Button(const Button& o)
+      : ComponentOf(o), normalColor(o.normalColor), pressedColor(o.pressedColor), disabledColor(o.disabledColor) {}
   std::vector<std::function<void()>> onClick;
   Color normalColor{1, 1, 1, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
-  // Runs the click callbacks if interactable.
+  // The tint to draw with: disabled, pressed (while the pointer is over it) or normal.
+  Color CurrentColor() const;
+  // Runs the click callbacks if interactable, enabled and active.
   void Click();
   void PointerUp(Vec2 canvasPoint, bool inside) override;
 };
@@ -118,8 +142,12 @@ class Slider : public ComponentOf<Slider, Selectable> {
   float maxValue = 1;
   bool wholeNumbers = false;
   std::vector<std::function<void(float)>> onValueChanged;
+  // Change the range and clamp the value into it (calling back when it moves).
+  void SetMinValue(float v);
+  void SetMaxValue(float v);
   float Value() const { return value_; }
-  // Clamps to [min, max] (rounds when whole numbers); calls back when the value changes.
+  // Rounds when whole numbers, then clamps to [min, max] (max wins if it lies
+  // below min); calls back when the value changes. NaN changes nothing.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
   float NormalizedValue() const;
@@ -128,6 +156,8 @@ class Slider : public ComponentOf<Slider, Selectable> {
 
  private:
   float Clamp(float v) const;
+  // The pointer's x across the slider's rect, left edge min, right edge max.
+  void SetFromPointer(Vec2 canvasPoint);
   float value_ = 0;
 };
 
@@ -149,20 +179,27 @@ class Toggle : public ComponentOf<Toggle, Selectable> {
 TextLabel* FindTextLabel(SceneObject& object);
 
 // Routes the pointer to the topmost active, interactable control under it.
+// A press goes to the control under it (or the control that holds what is
+// hit, such as a button's icon); drags and the release go to that control.
 class UiSystem {
  public:
-  // Called once per frame by the engine.
+  // Called once per frame by the engine; lays the canvases out first.
   void ProcessInput(Scene& scene, const Input& input);
+  // Moves anchored rects after a change of the screen's shape (see FollowParentResize).
+  static void Layout(Scene& scene);
   // The topmost active raycast target under a screen point (a control, or a panel that blocks).
   SceneObject* HitTest(Scene& scene, Vec2 screenPoint, int screenW, int screenH) const;
-  // Screen centre of an object's rect, for scripted clicks.
+  // Screen centre of an object's rect, for scripted clicks. False without a rect on a canvas.
   bool ScreenCentre(SceneObject& object, Vec2& out, int screenW, int screenH) const;
-  // True while a press that began on a control is held (the game then ignores it).
-  bool PointerCaptured() const { return captured_ != nullptr; }
+  // True while a press that began on a control is held (the game then ignores
+  // it), also when the control went away meanwhile.
+  bool PointerCaptured() const { return pressHeld_; }
 
  private:
   Handle<Selectable> captured_;
   bool wasDown_ = false;
+  bool pressHeld_ = false;
+  Vec2 lastPointer_{};  // a touch that ended may leave no position behind
 };
 
 }  // namespace engine

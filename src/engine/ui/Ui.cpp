@@ -1,0 +1,362 @@
+#include "engine/ui/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+namespace {
+
+float Positive(float v) { return v > 0.0f && std::isfinite(v) ? v : 1.0f; }
+float ScreenSide(int v) { return static_cast<float>(std::max(v, 1)); }
+
+void InputScreen(const Component& c, int& w, int& h) {
+  w = 1280;
+  h = 720;
+  if (!c.HasObject()) return;
+  const Input& in = c.GetEngine().GetInput();
+  w = in.screenWidth;
+  h = in.screenHeight;
+}
+
+bool Contains(const RectTransform& r, Vec2 p) {
+  Vec2 c, s;
+  r.CanvasRect(c, s);
+  return std::fabs(p.x - c.x) <= s.x * 0.5f && std::fabs(p.y - c.y) <= s.y * 0.5f;
+}
+
+// Whether the pointer stops at this object: an interactable control or a panel that blocks.
+bool IsRaycastTarget(const SceneObject& o) {
+  if (!o.GetComponent<RectTransform>()) return false;
+  if (const Image* img = o.GetComponent<Image>(); img && img->raycastTarget) return true;
+  const Selectable* s = o.GetComponent<Selectable>();
+  return s && s->interactable && s->Enabled();
+}
+
+void HitWalk(SceneObject& o, Vec2 p, SceneObject*& best) {
+  if (o.IsDestroyed() || !o.ActiveSelf()) return;
+  if (IsRaycastTarget(o) && Contains(*o.GetComponent<RectTransform>(), p)) best = &o;
+  for (Transform* ch : o.GetTransform().Children()) HitWalk(ch->GetObject(), p, best);
+}
+
+// Live canvases of the scene in draw order (a canvas is a root object).
+std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
+  std::vector<Canvas*> out;
+  for (const auto& o : scene.Objects()) {
+    if (o->GetTransform().Parent() || o->IsDestroyed() || !o->ActiveSelf()) continue;
+    if (Canvas* c = o->GetComponent<Canvas>()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void LayoutWalk(SceneObject& o) {
+  if (o.IsDestroyed()) return;
+  if (RectTransform* r = o.GetComponent<RectTransform>()) r->FollowParentResize();
+  for (Transform* ch : o.GetTransform().Children()) LayoutWalk(ch->GetObject());
+}
+
+// The control that takes a press on this object: the nearest live one on it or above it.
+Selectable* ControlFor(SceneObject& hit) {
+  for (Transform* t = &hit.GetTransform(); t; t = t->Parent()) {
+    if (Selectable* s = t->GetObject().GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) return s;
+  }
+  return nullptr;
+}
+
+bool CanvasPointFor(const Selectable& s, Vec2 screen, int w, int h, Vec2& out) {
+  const RectTransform* r = s.GetObject().GetComponent<RectTransform>();
+  const Canvas* c = r ? r->GetCanvas() : nullptr;
+  if (!c) return false;
+  out = c->ScreenToCanvas(screen, w, h);
+  return true;
+}
+
+template <class F, class... Args>
+void Notify(const std::vector<F>& callbacks, Args... args) {
+  // A copy: a callback may rewire the control it was called from.
+  const std::vector<F> calls = callbacks;
+  for (const auto& f : calls) {
+    if (f) f(args...);
+  }
+}
+
+}  // namespace
+
+// ---- Canvas ----
+
+float Canvas::ScaleFactor(int screenW, int screenH) const {
+  const float lw = std::log2(ScreenSide(screenW) / Positive(referenceResolution.x));
+  const float lh = std::log2(ScreenSide(screenH) / Positive(referenceResolution.y));
+  const float s = std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+  return Positive(s);
+}
+
+Vec2 Canvas::CanvasToScreen(Vec2 p, int screenW, int screenH) const {
+  const float s = ScaleFactor(screenW, screenH);
+  return {ScreenSide(screenW) * 0.5f + p.x * s, ScreenSide(screenH) * 0.5f + p.y * s};
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 p, int screenW, int screenH) const {
+  const float s = ScaleFactor(screenW, screenH);
+  return {(p.x - ScreenSide(screenW) * 0.5f) / s, (p.y - ScreenSide(screenH) * 0.5f) / s};
+}
+
+Vec2 Canvas::Size(int screenW, int screenH) const {
+  const float s = ScaleFactor(screenW, screenH);
+  return {ScreenSide(screenW) / s, ScreenSide(screenH) / s};
+}
+
+Vec2 Canvas::CurrentSize() const {
+  int w, h;
+  InputScreen(*this, w, h);
+  return Size(w, h);
+}
+
+// ---- RectTransform ----
+
+Vec2 RectTransform::ParentSize() const {
+  if (!HasObject()) return {};
+  const Transform* p = GetTransform().Parent();
+  if (!p) return {};
+  const SceneObject& o = p->GetObject();
+  if (const Canvas* c = o.GetComponent<Canvas>()) return c->CurrentSize();
+  if (const RectTransform* r = o.GetComponent<RectTransform>()) return r->Size();
+  return {};
+}
+
+Vec2 RectTransform::AnchorPointFor(Vec2 ps) const {
+  const Vec2 mid = (anchorMin + anchorMax) * 0.5f;
+  return {ps.x * (mid.x - 0.5f), ps.y * (mid.y - 0.5f)};
+}
+
+Vec2 RectTransform::AnchorPointInParent() const { return AnchorPointFor(ParentSize()); }
+
+Vec2 RectTransform::Size() const {
+  if (HasObject()) {
+    if (const Canvas* c = GetObject().GetComponent<Canvas>()) return c->CurrentSize();
+  }
+  const Vec2 ps = ParentSize();
+  return {sizeDelta.x + ps.x * (anchorMax.x - anchorMin.x), sizeDelta.y + ps.y * (anchorMax.y - anchorMin.y)};
+}
+
+Vec2 RectTransform::AnchoredPosition() const {
+  if (!HasObject()) return {};
+  const Vec3 lp = GetTransform().LocalPosition();
+  return Vec2{lp.x, lp.y} - AnchorPointInParent();
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+  if (!HasObject()) return;
+  const Vec2 ps = ParentSize();
+  const Vec2 a = AnchorPointFor(ps);
+  Transform& t = GetTransform();
+  t.SetLocalPosition({a.x + p.x, a.y + p.y, t.LocalPosition().z});
+  RecordLayout(ps);
+}
+
+void RectTransform::RecordLayout(Vec2 ps) {
+  layoutParent_ = GetTransform().Parent();
+  layoutParentSize_ = ps;
+  laidOut_ = true;
+}
+
+void RectTransform::FollowParentResize() {
+  if (!HasObject()) return;
+  const Vec2 ps = ParentSize();
+  Transform& t = GetTransform();
+  // Only a resize of the same parent moves the rect; a new parent was joined keeping the world placement.
+  if (laidOut_ && layoutParent_.Get() == t.Parent() && ps != layoutParentSize_) {
+    const Vec2 d = AnchorPointFor(ps) - AnchorPointFor(layoutParentSize_);
+    if (d.x != 0.0f || d.y != 0.0f) t.SetLocalPosition(t.LocalPosition() + Vec3{d.x, d.y, 0});
+  }
+  RecordLayout(ps);
+}
+
+void RectTransform::RemapReferences(const ReferenceMap& m) { m.Remap(layoutParent_); }
+
+void RectTransform::CanvasRect(Vec2& centre, Vec2& size) const {
+  const Vec2 s = Size();
+  if (!HasObject()) {
+    centre = {};
+    size = s;
+    return;
+  }
+  const Vec3 p = GetTransform().Position();
+  const Vec3 ws = GetTransform().WorldScale();
+  centre = {p.x, p.y};
+  size = {std::fabs(s.x * ws.x), std::fabs(s.y * ws.y)};
+}
+
+Canvas* RectTransform::GetCanvas() const {
+  if (!HasObject()) return nullptr;
+  for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
+    if (Canvas* c = t->GetObject().GetComponent<Canvas>()) return c;
+  }
+  return nullptr;
+}
+
+// ---- Controls ----
+
+void Selectable::PointerDown(Vec2) {
+  pressed_ = true;
+  hovered_ = true;
+}
+
+void Selectable::PointerDrag(Vec2) {}
+
+void Selectable::PointerUp(Vec2, bool) {
+  pressed_ = false;
+  hovered_ = false;
+}
+
+Color Button::CurrentColor() const {
+  if (!interactable) return disabledColor;
+  return pressed_ && hovered_ ? pressedColor : normalColor;
+}
+
+void Button::Click() {
+  if (!interactable || !IsActiveAndEnabled()) return;
+  Notify(onClick);
+}
+
+void Button::PointerUp(Vec2 canvasPoint, bool inside) {
+  Selectable::PointerUp(canvasPoint, inside);
+  if (inside) Click();
+}
+
+float Slider::Clamp(float v) const {
+  if (std::isnan(v)) return value_;
+  if (wholeNumbers) v = std::nearbyint(v);
+  if (v < minValue) v = minValue;
+  if (v > maxValue) v = maxValue;
+  return v;
+}
+
+void Slider::SetValue(float v) {
+  const float nv = Clamp(v);
+  if (nv == value_) return;
+  value_ = nv;
+  Notify(onValueChanged, nv);
+}
+
+void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+
+void Slider::SetMinValue(float v) {
+  minValue = v;
+  SetValue(value_);
+}
+
+void Slider::SetMaxValue(float v) {
+  maxValue = v;
+  SetValue(value_);
+}
+
+float Slider::NormalizedValue() const {
+  const float range = maxValue - minValue;
+  if (!(range > 0.0f)) return 0.0f;
+  return std::clamp((value_ - minValue) / range, 0.0f, 1.0f);
+}
+
+void Slider::SetFromPointer(Vec2 p) {
+  if (!interactable || !HasObject()) return;
+  const RectTransform* r = GetObject().GetComponent<RectTransform>();
+  if (!r) return;
+  Vec2 c, s;
+  r->CanvasRect(c, s);
+  if (!(s.x > 0.0f)) return;
+  const float t = std::clamp((p.x - (c.x - s.x * 0.5f)) / s.x, 0.0f, 1.0f);
+  SetValue(minValue + t * (maxValue - minValue));
+}
+
+void Slider::PointerDown(Vec2 canvasPoint) {
+  Selectable::PointerDown(canvasPoint);
+  SetFromPointer(canvasPoint);
+}
+
+void Slider::PointerDrag(Vec2 canvasPoint) { SetFromPointer(canvasPoint); }
+
+void Toggle::SetIsOn(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  Notify(onValueChanged, on);
+}
+
+void Toggle::PointerUp(Vec2 canvasPoint, bool inside) {
+  Selectable::PointerUp(canvasPoint, inside);
+  if (inside && interactable && IsActiveAndEnabled()) SetIsOn(!isOn_);
+}
+
+TextLabel* FindTextLabel(SceneObject& object) { return object.GetComponentInChildren<TextLabel>(true); }
+
+// ---- UiSystem ----
+
+void UiSystem::Layout(Scene& scene) {
+  for (Canvas* c : CanvasesInDrawOrder(scene)) LayoutWalk(c->GetObject());
+}
+
+SceneObject* UiSystem::HitTest(Scene& scene, Vec2 screenPoint, int screenW, int screenH) const {
+  SceneObject* best = nullptr;
+  for (Canvas* c : CanvasesInDrawOrder(scene))
+    HitWalk(c->GetObject(), c->ScreenToCanvas(screenPoint, screenW, screenH), best);
+  return best;
+}
+
+bool UiSystem::ScreenCentre(SceneObject& object, Vec2& out, int screenW, int screenH) const {
+  const RectTransform* r = object.GetComponent<RectTransform>();
+  const Canvas* c = r ? r->GetCanvas() : nullptr;
+  if (!c) return false;
+  Vec2 centre, size;
+  r->CanvasRect(centre, size);
+  out = c->CanvasToScreen(centre, screenW, screenH);
+  return true;
+}
+
+void UiSystem::ProcessInput(Scene& scene, const Input& input) {
+  Layout(scene);
+  const bool down = input.PointerDown();
+  Vec2 pos = lastPointer_;
+  if (input.deviceType == DeviceType::Desktop || !input.RawTouches().empty()) pos = input.PointerPosition();
+  lastPointer_ = pos;
+  const int w = input.screenWidth, h = input.screenHeight;
+
+  if (down && !wasDown_) {
+    captured_ = nullptr;
+    pressHeld_ = false;
+    SceneObject* hit = HitTest(scene, pos, w, h);
+    Selectable* s = hit ? ControlFor(*hit) : nullptr;
+    Vec2 cp;
+    if (s && s->interactable && CanvasPointFor(*s, pos, w, h, cp)) {
+      captured_ = s;
+      pressHeld_ = true;
+      s->PointerDown(cp);
+    }
+  } else if (down) {
+    Selectable* s = captured_.Get();
+    Vec2 cp;
+    if (s && !s->IsDestroyed() && CanvasPointFor(*s, pos, w, h, cp)) {
+      s->hovered_ = Contains(*s->GetObject().GetComponent<RectTransform>(), cp);
+      s->PointerDrag(cp);
+    }
+  } else if (wasDown_) {
+    Selectable* s = captured_.Get();
+    if (s && !s->IsDestroyed()) {
+      Vec2 cp = pos;
+      // Off its canvas now (moved away meanwhile): the release cannot be inside.
+      const bool onCanvas = CanvasPointFor(*s, pos, w, h, cp);
+      const bool inside =
+          onCanvas && s->GetObject().ActiveInHierarchy() && Contains(*s->GetObject().GetComponent<RectTransform>(), cp);
+      s->PointerUp(cp, inside);
+    }
+    captured_ = nullptr;
+    pressHeld_ = false;
+  }
+  wasDown_ = down;
+}
+
+}  // namespace engine

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/ui/Ui.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kEps = 1e-3f;
+
+void ExpectNear(Vec2 got, Vec2 want, float eps = kEps) {
+  EXPECT_NEAR(got.x, want.x, eps);
+  EXPECT_NEAR(got.y, want.y, eps);
+}
+
+SceneObject* MakeRect(Scene& s, const char* name, SceneObject* parent, Vec2 anchored, Vec2 size,
+                      Vec2 anchorMin = {0.5f, 0.5f}, Vec2 anchorMax = {0.5f, 0.5f}) {
+  SceneObject* o = s.CreateObject(name, parent);
+  auto* r = o->AddComponent<RectTransform>();
+  r->anchorMin = anchorMin;
+  r->anchorMax = anchorMax;
+  r->sizeDelta = size;
+  r->SetAnchoredPosition(anchored);
+  return o;
+}
+
+SceneObject* MakeCanvas(Scene& s, const char* name) {
+  SceneObject* c = s.CreateObject(name);
+  c->AddComponent<Canvas>();
+  return c;
+}
+
+class UiFixture : public ::testing::Test {
+ protected:
+  Scene& Build(std::function<void(Scene&)> builder) {
+    engine.RegisterScene("UI", std::move(builder));
+    engine.LoadScene("UI");
+    Frame();
+    return engine.CurrentScene();
+  }
+  void Frame() { engine.Frame(1.0f / 60); }
+  void SetScreen(int w, int h) {
+    engine.GetInput().screenWidth = w;
+    engine.GetInput().screenHeight = h;
+  }
+  int W() { return engine.GetInput().screenWidth; }
+  int H() { return engine.GetInput().screenHeight; }
+  Canvas& CanvasOf(const char* name) { return *engine.CurrentScene().Find(name)->GetComponent<Canvas>(); }
+  Vec2 ToScreen(const char* canvas, Vec2 canvasPoint) { return CanvasOf(canvas).CanvasToScreen(canvasPoint, W(), H()); }
+  Vec2 CentreOf(SceneObject& o) {
+    Vec2 p{-1, -1};
+    EXPECT_TRUE(engine.Ui().ScreenCentre(o, p, W(), H()));
+    return p;
+  }
+  void Press(Vec2 screen) {
+    engine.GetInput().SetMouse(screen, true);
+    Frame();
+  }
+  void Release(Vec2 screen) {
+    engine.GetInput().SetMouse(screen, false);
+    Frame();
+  }
+  void Click(Vec2 screen) {
+    Press(screen);
+    Release(screen);
+  }
+  Engine engine;
+};
+
+struct ScaleCase {
+  int w, h;
+  float scale;
+};
+
+TEST_F(UiFixture, CanvasScalesBetweenWidthAndHeightFitAndAnchorsFollowTheScreen) {
+  const Canvas canvas;
+  const ScaleCase cases[] = {
+      {1280, 720, 1}, {2560, 1440, 2}, {640, 360, 0.5f}, {720, 1280, 1}, {1280, 1440, std::sqrt(2.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_NEAR(canvas.ScaleFactor(c.w, c.h), c.scale, 1e-4f);
+    ExpectNear(canvas.Size(c.w, c.h), {c.w / c.scale, c.h / c.scale}, 1e-2f);
+    ExpectNear(canvas.CanvasToScreen({0, 0}, c.w, c.h), {c.w / 2.0f, c.h / 2.0f});
+    ExpectNear(canvas.ScreenToCanvas(canvas.CanvasToScreen({-300, 125}, c.w, c.h), c.w, c.h), {-300, 125});
+  }
+  EXPECT_GT(canvas.ScaleFactor(0, -5), 0.0f);
+
+  SetScreen(1280, 720);
+  Scene& s = Build([](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    MakeRect(sc, "Panel", c, {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    MakeRect(sc, "Corner", c, {-50, -25}, {100, 50}, {1, 1}, {1, 1});
+    SceneObject* bar = MakeRect(sc, "Bar", c, {0, 40}, {-100, 80}, {0, 0}, {1, 0});
+    MakeRect(sc, "Inner", bar, {10, 0}, {20, 20}, {0, 0.5f}, {0, 0.5f});
+  });
+  auto* panel = s.Find("Panel")->GetComponent<RectTransform>();
+  auto* corner = s.Find("Corner")->GetComponent<RectTransform>();
+  Transform& canvasT = s.Find("Canvas")->GetTransform();
+  SceneObject* inner = s.Find("Inner");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SetScreen(c.w, c.h);
+    // Cloned after the resize but before the next layout: the copy must catch up like the original.
+    const Transform& barT = s.Find("Bar")->GetTransform();
+    SceneObject* barCopy = engine.Instantiate(barT.GetObject(), barT.Position(), barT.Rotation(), &canvasT);
+    Frame();
+    ExpectNear(CentreOf(*barCopy->FindChild("Inner")), CentreOf(*inner), 1e-2f);
+    engine.Destroy(barCopy);
+    const float sc = CanvasOf("Canvas").ScaleFactor(c.w, c.h);
+    // A full-screen panel covers the screen.
+    Vec2 centre, size;
+    panel->CanvasRect(centre, size);
+    ExpectNear(size, CanvasOf("Canvas").Size(c.w, c.h), 1e-2f);
+    ExpectNear(CentreOf(*s.Find("Panel")), {c.w / 2.0f, c.h / 2.0f});
+    // The corner rect stays in the top right corner, its anchored position unchanged.
+    ExpectNear(corner->AnchoredPosition(), {-50, -25}, 1e-2f);
+    ExpectNear(CentreOf(*s.Find("Corner")), {c.w - 50 * sc, c.h - 25 * sc}, 1e-2f);
+    // A bar stretched along the bottom, 50 short of each side; its child at its left end.
+    auto* bar = s.Find("Bar")->GetComponent<RectTransform>();
+    ExpectNear(bar->Size(), {c.w / sc - 100, 80}, 1e-2f);
+    ExpectNear(CentreOf(*s.Find("Bar")), {c.w / 2.0f, 40 * sc}, 1e-2f);
+    ExpectNear(CentreOf(*s.Find("Inner")), {(50 + 10) * sc, 40 * sc}, 1e-2f);
+  }
+}
+
+TEST_F(UiFixture, PressGoesToTheTopmostLiveControl) {
+  SetScreen(1920, 1080);  // canvas scale 1.5
+  std::vector<std::string> clicks;
+  std::vector<bool> toggled;
+  Scene& s = Build([&](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    SceneObject* a = MakeRect(sc, "A", c, {0, 0}, {200, 100});
+    a->AddComponent<Image>();
+    a->AddComponent<Button>()->onClick.push_back([&] { clicks.push_back("A"); });
+    SceneObject* b = MakeRect(sc, "B", c, {50, 0}, {200, 100});  // no image: only the control takes the pointer
+    b->AddComponent<Button>()->onClick.push_back([&] { clicks.push_back("B"); });
+    MakeRect(sc, "Icon", b, {0, 0}, {20, 20})->AddComponent<Image>();
+    MakeRect(sc, "Caption", b, {60, 0}, {40, 40})->AddComponent<TextLabel>();
+    SceneObject* t = MakeRect(sc, "T", c, {-400, 0}, {60, 60});
+    t->AddComponent<Toggle>()->onValueChanged.push_back([&](bool on) { toggled.push_back(on); });
+    SceneObject* cover = MakeRect(sc, "Cover", c, {0, 0}, {600, 300});
+    cover->AddComponent<Image>();
+    cover->SetActive(false);
+  });
+  Button* b = s.Find("B")->GetComponent<Button>();
+  const Vec2 overlap = ToScreen("Canvas", {80, 0});
+  const Vec2 icon = ToScreen("Canvas", {50, 0});
+
+  Click(overlap);
+  Click(icon);                          // the icon belongs to B
+  Click(ToScreen("Canvas", {110, 0}));  // the caption is no target; B's rect is
+  EXPECT_EQ(clicks, (std::vector<std::string>{"B", "B", "B"}));
+
+  clicks.clear();
+  b->interactable = false;
+  Click(overlap);  // the disabled control is passed over
+  Click(icon);     // but the picture it holds still stops the pointer
+  EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+
+  // A press that leaves the control before the release does not click; the press stays captured.
+  clicks.clear();
+  Press(overlap);
+  EXPECT_TRUE(engine.Ui().PointerCaptured());
+  EXPECT_TRUE(s.Find("A")->GetComponent<Button>()->IsPressed());
+  engine.GetInput().SetMouse(ToScreen("Canvas", {300, 0}), true);
+  Frame();
+  EXPECT_FALSE(s.Find("A")->GetComponent<Button>()->IsHovered());
+  Release(ToScreen("Canvas", {300, 0}));
+  EXPECT_FALSE(engine.Ui().PointerCaptured());
+  EXPECT_TRUE(clicks.empty());
+
+  // A panel on top blocks the button; hidden, it does not.
+  s.Find("Cover")->SetActive(true);
+  Click(overlap);
+  EXPECT_EQ(engine.Ui().HitTest(s, overlap, W(), H()), s.Find("Cover"));
+  EXPECT_FALSE(engine.Ui().PointerCaptured());
+  s.Find("Cover")->SetActive(false);
+  Click(overlap);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
+
+  // Hidden controls take nothing; a toggle flips on each click.
+  s.Find("A")->SetActive(false);
+  Click(overlap);
+  EXPECT_EQ(clicks.size(), 1u);
+  const Vec2 toggle = CentreOf(*s.Find("T"));
+  Click(toggle);
+  Click(toggle);
+  EXPECT_EQ(toggled, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(s.Find("T")->GetComponent<Toggle>()->IsOn());
+
+  // A touch that ends without a position is released where it was.
+  engine.GetInput().SetMouse({0, 0}, false);
+  engine.GetInput().deviceType = DeviceType::Handheld;
+  engine.GetInput().SetTouches({Touch{0, toggle, TouchPhase::Began}});
+  Frame();
+  engine.GetInput().SetTouches({});
+  Frame();
+  EXPECT_EQ(toggled, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(UiFixture, LaterCanvasOrderDrawsOnTop) {
+  Scene& s = Build([](Scene& sc) {
+    SceneObject* top = MakeCanvas(sc, "Top");
+    top->GetComponent<Canvas>()->sortingOrder = 1;
+    MakeRect(sc, "Over", top, {0, 0}, {100, 100})->AddComponent<Button>();
+    SceneObject* bottom = MakeCanvas(sc, "Bottom");
+    MakeRect(sc, "Under", bottom, {0, 0}, {100, 100})->AddComponent<Button>();
+  });
+  const Vec2 mid{W() / 2.0f, H() / 2.0f};
+  EXPECT_EQ(engine.Ui().HitTest(s, mid, W(), H()), s.Find("Over"));
+  CanvasOf("Top").sortingOrder = -1;
+  EXPECT_EQ(engine.Ui().HitTest(s, mid, W(), H()), s.Find("Under"));
+  EXPECT_EQ(engine.Ui().HitTest(s, {0, 0}, W(), H()), nullptr);
+}
+
+struct CloneCase {
+  const char* name;
+  const char* templ;
+  Vec2 anchor;  // anchor point of the template's anchors in the canvas (1280 x 720)
+};
+
+TEST_F(UiFixture, CanvasTextCloneKeepsItsSpotThenMovesToItsAnchoredPosition) {
+  SetScreen(1920, 1080);
+  Scene& s = Build([](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    SceneObject* holder = MakeRect(sc, "Holder", c, {200, 100}, {400, 200});
+    holder->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    SceneObject* centred = MakeRect(sc, "Centred", holder, {40, -20}, {300, 60});
+    centred->GetTransform().SetLocalScale({0.8f, 0.8f, 1});
+    centred->AddComponent<TextLabel>()->text = "template";
+    SceneObject* top = MakeRect(sc, "TopText", c, {100, -50}, {300, 60}, {0.5f, 1}, {0.5f, 1});
+    top->AddComponent<TextLabel>()->text = "template";
+    MakeRect(sc, "HeldTop", holder, {0, -30}, {100, 40}, {0.5f, 1}, {0.5f, 1})->AddComponent<TextLabel>()->text =
+        "template";
+  });
+  SceneObject* canvas = s.Find("Canvas");
+  const CloneCase cases[] = {{"centre anchors under a scaled holder", "Centred", {0, 0}},
+                             {"top anchors on the canvas", "TopText", {0, 360}},
+                             {"top anchors under a scaled holder", "HeldTop", {0, 360}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScreen(1920, 1080);
+    Frame();
+    SceneObject* templ = s.Find(c.templ);
+    const Vec2 spot = CentreOf(*templ);
+
+    SceneObject* clone = engine.Instantiate(*templ);
+    clone->GetTransform().SetParent(&canvas->GetTransform(), true);
+    auto* rect = clone->GetComponent<RectTransform>();
+    ExpectNear(CentreOf(*clone), spot);
+    Frame();  // a layout pass must not move a rect that just changed parent
+    ExpectNear(CentreOf(*clone), spot);
+
+    // Its label is its own.
+    TextLabel* label = FindTextLabel(*clone);
+    ASSERT_NE(label, nullptr);
+    label->text = "-$45.00";
+    EXPECT_EQ(FindTextLabel(*templ)->text, "template");
+
+    rect->SetAnchoredPosition({-20, -370});
+    ExpectNear(rect->AnchoredPosition(), {-20, -370});
+    ExpectNear(CentreOf(*clone), ToScreen("Canvas", c.anchor + Vec2{-20, -370}));
+
+    // A window of another shape keeps the anchored position.
+    SetScreen(1080, 1920);
+    Frame();
+    ExpectNear(rect->AnchoredPosition(), {-20, -370}, 1e-2f);
+    const Vec2 anchorNow{c.anchor.x, c.anchor.y == 0 ? 0 : CanvasOf("Canvas").CurrentSize().y / 2};
+    ExpectNear(CentreOf(*clone), ToScreen("Canvas", anchorNow + Vec2{-20, -370}), 1e-2f);
+  }
+}
+
+struct SliderCase {
+  const char* name;
+  float min, max;
+  bool whole;
+  float start, input;
+  float expected;
+  int callbacks;
+};
+
+TEST(Slider, ClampsRoundsAndCallsBackOnlyOnChange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const SliderCase cases[] = {
+      {"inside", 0, 1, false, 0, 0.25f, 0.25f, 1},
+      {"above", 0, 1, false, 0, 2, 1, 1},
+      {"below", 0, 1, false, 0.5f, -3, 0, 1},
+      {"same value", 0, 1, false, 0.5f, 0.5f, 0.5f, 0},
+      {"clamped to where it is", 0, 1, false, 1, 7, 1, 0},
+      {"whole rounds half to even", 0, 3, true, 0, 2.5f, 2, 1},
+      {"whole rounds up", 0, 3, true, 0, 1.5f, 2, 1},
+      {"whole rounds down to same", 0, 3, true, 0, 0.4f, 0, 0},
+      {"not a number", 0, 1, false, 0.5f, nan, 0.5f, 0},
+      {"maximum below minimum wins", 0, -1, true, 0, 2, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Slider sl;
+    sl.minValue = c.min;
+    sl.maxValue = c.max;
+    sl.wholeNumbers = c.whole;
+    sl.SetValueWithoutNotify(c.start);
+    std::vector<float> seen;
+    sl.onValueChanged.push_back([&](float v) { seen.push_back(v); });
+    sl.SetValue(c.input);
+    EXPECT_EQ(sl.Value(), c.expected);
+    ASSERT_EQ(static_cast<int>(seen.size()), c.callbacks);
+    if (c.callbacks) {
+      EXPECT_EQ(seen[0], c.expected);
+    }
+  }
+  // Narrowing the range pulls the value in and says so.
+  Slider sl;
+  sl.maxValue = 3;
+  sl.SetValue(3);
+  float last = -1;
+  sl.onValueChanged.push_back([&](float v) { last = v; });
+  sl.SetMaxValue(2);
+  EXPECT_EQ(sl.Value(), 2);
+  EXPECT_EQ(last, 2);
+  EXPECT_FLOAT_EQ(sl.NormalizedValue(), 1);
+}
+
+TEST_F(UiFixture, DraggingASliderMapsThePointerAcrossItsRect) {
+  std::vector<float> seen;
+  Scene& s = Build([&](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    SceneObject* o = MakeRect(sc, "Chooser", c, {100, 0}, {400, 40});
+    auto* sl = o->AddComponent<Slider>();
+    sl->maxValue = 3;
+    sl->wholeNumbers = true;
+    sl->onValueChanged.push_back([&](float v) { seen.push_back(v); });
+    MakeRect(sc, "Handle", o, {0, 0}, {30, 30})->AddComponent<Image>();
+  });
+  // The rect runs from x -100 to 300: a quarter along gives 0.75, rounded to 1.
+  Press(ToScreen("Canvas", {0, 0}));
+  engine.GetInput().SetMouse(ToScreen("Canvas", {190, 300}), true);  // off the rect vertically: still its drag
+  Frame();
+  engine.GetInput().SetMouse(ToScreen("Canvas", {5000, 0}), true);
+  Frame();
+  Release(ToScreen("Canvas", {5000, 0}));
+  EXPECT_EQ(seen, (std::vector<float>{1, 2, 3}));
+  // The handle belongs to the slider; a disabled slider does not move.
+  Press(CentreOf(*s.Find("Handle")));
+  Release(CentreOf(*s.Find("Handle")));
+  EXPECT_EQ(s.Find("Chooser")->GetComponent<Slider>()->Value(), 2);
+  s.Find("Chooser")->GetComponent<Slider>()->interactable = false;
+  Click(ToScreen("Canvas", {-100, 0}));
+  EXPECT_EQ(s.Find("Chooser")->GetComponent<Slider>()->Value(), 2);
+}
+
+TEST_F(UiFixture, FindTextLabelSearchesTheObjectThenItsDescendants) {
+  Scene& s = Build([](Scene& sc) {
+    SceneObject* button = sc.CreateObject("Button");
+    SceneObject* frame = sc.CreateObject("Frame", button);
+    SceneObject* deep = sc.CreateObject("Deep", frame);
+    deep->AddComponent<TextLabel>()->text = "deep";
+    deep->SetActive(false);
+    sc.CreateObject("Second", button)->AddComponent<TextLabel>()->text = "second";
+    SceneObject* own = sc.CreateObject("Own");
+    own->AddComponent<TextLabel>()->text = "own";
+    sc.CreateObject("OwnChild", own)->AddComponent<TextLabel>()->text = "child";
+    sc.CreateObject("Empty");
+  });
+  ASSERT_NE(FindTextLabel(*s.Find("Button")), nullptr);
+  EXPECT_EQ(FindTextLabel(*s.Find("Button"))->text, "deep");  // depth first, hidden ones too
+  EXPECT_EQ(FindTextLabel(*s.Find("Own"))->text, "own");
+  EXPECT_EQ(FindTextLabel(*s.Find("Empty")), nullptr);
+  engine.Destroy(s.Find("Deep"));
+  EXPECT_EQ(FindTextLabel(*s.Find("Button"))->text, "second");
+}
+
+}  // namespace
