@@ -2,9 +2,12 @@
 // in the x-y plane and turn about z only.
 //
 // Before each step every body whose transform was moved by code (directly or
-// through a parent) is placed at its transform's world pose; after the step the
-// pose of every moving, non-kinematic body is written back to its transform.
-// First contacts are collected during the step and handed out after it.
+// through a parent) is placed at its transform's world pose, and a collider whose
+// world scale changed is resized; after the step the pose of every body the
+// simulation moved is written back to its transform (x, y, z 0, angle about z).
+// First contacts are collected during the step and handed out after it; a pair
+// is reported once while it keeps touching (resizing or retyping a body does not
+// part it; a kinematic body does not touch static or kinematic ones).
 #pragma once
 
 #include <memory>
@@ -37,16 +40,30 @@ enum Constraints : unsigned {
 
 // A box whose size is the object's world scale in x and y (times `size`).
 // An object with a collider and no body is a static collider that follows its transform.
+// One collider per object is used; a box with no area has no shape (nothing
+// touches it), and sides are capped at 10,000.
+// `size` and `friction` may be changed at any time; they apply before the next step.
 class BoxCollider : public ComponentOf<BoxCollider> {
  public:
   BoxCollider() = default;
   BoxCollider(const BoxCollider& o) : ComponentOf(o), size(o.size), friction(o.friction) {}
+  ~BoxCollider() override;
   Vec2 size{1, 1};
   float friction = 0.6f;
   void OnAttached() override;
   void OnDetaching() override;
+
+ private:
+  friend class PhysicsWorld;
+  // Owned by the world.
+  void* state_ = nullptr;
 };
 
+// A body. Its settings live here and apply at once to the body in the world;
+// a clone copies them (velocity included) and gets its own body.
+// Constraints: FreezeRotationZ keeps the angle fixed, FreezePositionX/Y pin
+// that world coordinate during steps (moving by code still moves it); rotation
+// about x and y and movement along z do not exist in the flat world.
 class RigidBody : public ComponentOf<RigidBody> {
  public:
   RigidBody() = default;
@@ -58,12 +75,13 @@ class RigidBody : public ComponentOf<RigidBody> {
   bool IsKinematic() const { return kinematic_; }
   void SetKinematic(bool on);  // turning kinematic also stops the body
   float Mass() const { return mass_; }
-  void SetMass(float m);
+  void SetMass(float m);  // not above 0 or not finite: a tiny positive mass
   unsigned GetConstraints() const { return constraints_; }
   void SetConstraints(unsigned c);
   Vec3 Velocity() const;
-  void SetVelocity(Vec3 v);
-  // Out of the simulation entirely (no cost per step), or back in.
+  void SetVelocity(Vec3 v);  // x and y; not finite: ignored
+  // Out of the simulation entirely (no cost per step), or back in at the
+  // transform's pose with the velocity it had. Contacts begin anew when back.
   void SetSimulated(bool on);
   bool IsSimulated() const { return simulated_; }
 
@@ -104,7 +122,8 @@ class PhysicsWorld {
   // The first contacts that began in the steps since the last call.
   std::vector<ContactEvent> TakeContacts();
 
-  // Bodies currently in the simulation (for tests and benchmarks).
+  // Bodies currently in the simulation: not taken out by SetSimulated(false),
+  // and on an object active in the hierarchy as of the last step (for tests and benchmarks).
   std::size_t SimulatedBodyCount() const;
 
   // Registration by the components.
