@@ -53,7 +53,7 @@ void Transform::Validate() const {
     worldScale_ = Mul(parent_->worldScale_, localScale_);
     simpleRotation_ = parentSimple && IsIdentity(localRotation_);
   }
-  worldMatrix_ = Mat4::TRS(worldPosition_, worldRotation_, worldScale_);
+  matrixValid_ = false;  // built on demand: most revalidations only need the position
   cachedParent_ = parent_;
   cachedParentStamp_ = parentStamp;
   cachedLocalVersion_ = localVersion_;
@@ -74,6 +74,10 @@ Vec3 Transform::WorldScale() const {
 }
 const Mat4& Transform::WorldMatrix() const {
   Validate();
+  if (!matrixValid_) {
+    worldMatrix_ = Mat4::TRS(worldPosition_, worldRotation_, worldScale_);
+    matrixValid_ = true;
+  }
   return worldMatrix_;
 }
 std::uint64_t Transform::WorldStamp() const {

@@ -78,6 +78,7 @@ class Transform : public Object {
   mutable Quat worldRotation_{};
   mutable Vec3 worldScale_{1, 1, 1};
   mutable Mat4 worldMatrix_{};
+  mutable bool matrixValid_ = false;
   mutable bool simpleRotation_ = true;  // world rotation is the identity
 };
 
