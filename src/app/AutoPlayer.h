@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct RoundReport {
 class AutoPlayer {
  public:
   AutoPlayer(AutoMode mode, std::uint64_t seed);
+  ~AutoPlayer();
+  AutoPlayer(const AutoPlayer&) = delete;
+  AutoPlayer& operator=(const AutoPlayer&) = delete;
   // Called before every engine frame: writes this frame's input. In the lobby
   // it presses "StartButton"; after a round's count-up it alternates between
   // "AgainButton" and "MenueButton".
@@ -36,5 +40,5 @@ class AutoPlayer {
   AutoMode mode_;
   std::uint64_t seed_;
   std::vector<RoundReport> reports_;
-  void* state_ = nullptr;  // the player's private state; owned
+  std::unique_ptr<State> state_;
 };

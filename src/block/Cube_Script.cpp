@@ -1,0 +1,398 @@
+#include "block/Cube_Script.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "base_camera/CameraAnimtionHelper.h"
+#include "block/GetPointsByHightTextAnimationHelper.h"
+#include "engine/Engine.h"
+#include "engine/animation/Animation.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/AudioCues.h"
+#include "engine/render/Render.h"
+#include "engine/text/Text.h"
+#include "engine/ui/Ui.h"
+#include "hud/GoldTexController.h"
+#include "hud/UiController.h"
+#include "round/GameMain.h"
+
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// Counters never wrap: a very long round just stops counting.
+int SatAdd(int a, int b) {
+  const long long s = static_cast<long long>(a) + b;
+  if (s > INT_MAX) return INT_MAX;
+  if (s < INT_MIN) return INT_MIN;
+  return static_cast<int>(s);
+}
+
+// Truncation towards zero that stays defined for any double.
+std::int64_t TruncToInt64(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 9.2e18) return INT64_MAX;
+  if (v <= -9.2e18) return INT64_MIN;
+  return static_cast<std::int64_t>(v);
+}
+
+int ClampToInt(std::int64_t v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+bool IsPerfect(float P, float S, float Q, float T) {
+  return P - S * 0.5f >= Q - T * 0.5f && P + S * 0.5f <= Q + T * 0.5f;
+}
+
+// What a landing would keep of the block, computed the way the trim does it:
+// the whole width when perfect, else the width less both overhangs.
+float KeptWidth(float P, float S, float Q, float T) {
+  if (IsPerfect(P, S, Q, T)) return S;
+  const float wA = (S * 0.5f + (Q - P)) - T * 0.5f;
+  const float wB = (S * 0.5f + (P - Q)) - T * 0.5f;
+  const float a = wA < 0 ? 0.0f : wA;
+  const float b = wB < 0 ? 0.0f : wB;
+  return S - (a + b);
+}
+
+}  // namespace
+
+void Cube_Script::ListFields(engine::FieldTable& t) {
+  t.Truth("taskScaleMaterial", &taskScaleMaterial);
+  t.Truth("taskToDisableAnimator", &taskToDisableAnimator);
+}
+
+void Cube_Script::RemapReferences(const engine::ReferenceMap& m) {
+  m.Remap(self_o);
+  m.Remap(base_o);
+  m.Remap(textEventPerfekt_o);
+  m.Remap(textEventPlus_o);
+  m.Remap(textGetPointMultiplikator_o);
+  m.Remap(textLostPointMultiplikator_o);
+  m.Remap(getPointsForHightText_o);
+  m.Remap(animation);
+  m.Remap(Canvas);
+}
+
+bool Cube_Script::OnBase() const {
+  SceneObject* self = self_o.Get();
+  SceneObject* base = base_o.Get();
+  return self && base && self->GetTransform().IsChildOf(&base->GetTransform());
+}
+
+void Cube_Script::SetOwnTiling(SceneObject& o) const {
+  if (auto* r = o.GetComponent<engine::Renderer>()) {
+    r->OwnMaterial().mainTextureScale = {o.GetTransform().WorldScale().x * GameMain::materialTillingMultiplikatorX,
+                                         GameMain::materialTillingy};
+  }
+}
+
+void Cube_Script::OnCreate() { alreadyUsed = false; }
+
+void Cube_Script::OnFirstFrame() {
+  // The clip is this block's own; whatever the template held is not for it.
+  if (engine::Animation* a = animation.Get(); a && a->clip) a->clip->ClearCurves();
+}
+
+void Cube_Script::OnFrame() {
+  if (UiController::RoundOver()) return;
+  SceneObject* self = self_o.Get();
+  if (!self) return;
+  if (taskToDisableAnimator) {
+    if (auto* animator = self->GetComponent<engine::Animator>()) animator->SetEnabled(false);
+    taskToDisableAnimator = false;
+  }
+  if (self->tag == "Waste") {
+    CounterToDestroy = SatAdd(CounterToDestroy, 1);
+    if (CounterToDestroy == wasteLifeFrames) GetEngine().Destroy(self);
+    return;
+  }
+  const auto* body = self->GetComponent<engine::RigidBody>();
+  if (static_cast<double>(self->GetTransform().Position().y) < static_cast<double>(GameMain::Blockhight) + 0.38 &&
+      !alreadyUsed && body && body->UseGravity() && !body->IsKinematic()) {
+    GameMain::GameOver(0);
+  }
+}
+
+void Cube_Script::OnFixedStep() {
+  if (UiController::RoundOver() || !taskScaleMaterial) return;
+  if (!OnBase()) return;
+  SetOwnTiling(*self_o.Get());
+}
+
+void Cube_Script::OnFirstContact(SceneObject& /*other*/) {
+  SceneObject* self = self_o.Get();
+  if (!self) return;
+  if (self->tag == "Level" || alreadyUsed || self->tag == "Waste" || self->name == "Used") return;
+
+  if (engine::Animation* a = animation.Get()) a->SetEnabled(true);
+  engine::Transform& t = self->GetTransform();
+  if (SceneObject* base = base_o.Get()) t.SetParent(&base->GetTransform(), true);
+  alreadyUsed = true;
+  GameMain::Blockhight += 0.5f;
+
+  if (static_cast<double>(GameMain::Blockhight) + -0.15 > static_cast<double>(t.Position().y)) {
+    GameMain::GameOver(0);
+    return;
+  }
+  // Touching only the side of the block below (or missing it at the edge)
+  // would leave nothing to keep: that is a miss, not a block without width.
+  if (SceneObject* top = GameMain::oldcube_o.Get()) {
+    const engine::Transform& q = top->GetTransform();
+    if (KeptWidth(t.Position().x, t.WorldScale().x, q.Position().x, q.WorldScale().x) <= 0.0f) {
+      GameMain::GameOver(0);
+      return;
+    }
+  }
+
+  t.SetPosition({t.Position().x, GameMain::Blockhight, 0});
+  if (auto* body = self->GetComponent<engine::RigidBody>()) body->SetKinematic(true);
+
+  if (engine::Camera* cam = engine::Camera::Main(self->GetScene())) {
+    if (auto* rise = cam->GetObject().GetComponent<CameraAnimtionHelper>()) rise->MoveUp();
+  }
+
+  const float h = GameMain::Blockhight - 2.5f;
+  if (std::fmod(static_cast<double>(h), 12.5) == 0.0 && GameMain::Blockhight > 3.0f) {
+    engine::AudioCues::Post("milestone");
+    PLayEventAnimation(4, static_cast<double>(h * 2.0f));
+  }
+
+  SetToUnderScale();
+  GameMain::oldcube_o = self;
+  UiController::HPoints = SatAdd(UiController::HPoints, UiController::pointMultiplikator);
+}
+
+void Cube_Script::SetToUnderScale() {
+  if (!OnBase()) return;
+  SceneObject* self = self_o.Get();
+  SceneObject* base = base_o.Get();
+  SceneObject* top = GameMain::oldcube_o.Get();
+  if (!top) return;
+  engine::Transform& t = self->GetTransform();
+  const engine::Transform& q = top->GetTransform();
+
+  if (IsPerfect(t.Position().x, t.WorldScale().x, q.Position().x, q.WorldScale().x)) {
+    UiController::perfektCounter = SatAdd(UiController::perfektCounter, 1);
+    const float pitch = 1.0f + 0.06f * static_cast<float>(UiController::perfektCounter < 15 ? UiController::perfektCounter : 15);
+    engine::AudioCues::Post("perfect", pitch);
+    PLayEventAnimation(0, UiController::perfektCounter);
+    GameMain::canCreateNewCube = true;
+    return;
+  }
+
+  if (UiController::pointMultiplikator > 1) PLayEventAnimation(3, UiController::pointMultiplikator);
+  UiController::perfektCounter = 0;
+  UiController::pointMultiplikator = 1;
+  engine::AudioCues::Post("trim");
+
+  engine::Engine& eng = GetEngine();
+  SceneObject* holder = GameMain::mainCube_o_s.Get();
+  engine::Transform* holderT = holder ? &holder->GetTransform() : nullptr;
+
+  SceneObject* left = eng.Instantiate(*self, t.Position(), engine::Quat::Identity(), holderT);
+  left->tag = "Waste";
+  left->GetTransform().SetParent(nullptr, true);
+  t.SetParent(nullptr, true);
+
+  const float P = t.Position().x;
+  const float S = t.WorldScale().x;
+  const float Q = q.Position().x;
+  const float T = q.WorldScale().x;
+  const float y = t.Position().y;
+
+  engine::Transform& lt = left->GetTransform();
+  const float wA = (S * 0.5f + (Q - P)) - T * 0.5f;
+  lt.SetLocalScale({wA, 0.5f, 2});
+  const float xA = (Q - T * 0.5f) - wA * 0.5f;
+  lt.SetPosition({xA, y, 0});
+  if (lt.LocalScale().x < 0) lt.SetLocalScale({0, 0, 0});
+
+  SceneObject* right = eng.Instantiate(*self, t.Position(), engine::Quat::Identity(), holderT);
+  right->tag = "Waste";
+  right->GetTransform().SetParent(nullptr, true);
+  engine::Transform& rt = right->GetTransform();
+  const float wB = (S * 0.5f + (P - Q)) - T * 0.5f;
+  rt.SetLocalScale({wB, 0.5f, 2});
+  const float dB = (S - rt.LocalScale().x) * 0.5f;
+  rt.Translate({dB, 0, 0});
+  if (rt.LocalScale().x < 0) rt.SetLocalScale({0, 0, 0});
+
+  const float a = lt.LocalScale().x;
+  const float b = rt.LocalScale().x;
+  Vec3 kept = t.LocalScale();
+  kept.x -= a + b;
+  t.SetLocalScale(kept);
+  t.Translate({a * 0.5f - b * 0.5f, 0, 0});
+
+  for (SceneObject* piece : {left, right}) {
+    if (piece->GetTransform().LocalScale().x <= 0) {
+      eng.Destroy(piece);
+      continue;
+    }
+    auto* body = piece->GetComponent<engine::RigidBody>();
+    if (body) {
+      body->SetConstraints(engine::ConstraintsNone);
+      body->SetKinematic(false);
+    }
+    if (base) piece->GetTransform().SetParent(&base->GetTransform(), true);
+    SetOwnTiling(*piece);
+    if (body) body->SetConstraints(engine::FreezeRotationX | engine::FreezeRotationY);
+  }
+
+  alreadyUsed = true;
+  self->name = "Used";
+  if (base) t.SetParent(&base->GetTransform(), true);
+  SetOwnTiling(*self);
+  GameMain::canCreateNewCube = true;
+}
+
+void Cube_Script::PLayEventAnimation(int typ_l, double value_l) {
+  if (!OnBase()) return;
+  engine::Animation* anim = animation.Get();
+  if (anim && anim->clip) anim->clip->legacy = true;
+  if (typ_l == 0 && value_l == 1) return;
+
+  SceneObject* templ = nullptr;
+  std::string text;
+  int duration = 0;
+  switch (typ_l) {
+    case 0:
+      templ = textEventPerfekt_o.Get();
+      text = engine::PlainInteger(TruncToInt64(value_l)) + "x";
+      duration = std::fmod(value_l, 5.0) == 0.0 ? PSCReachShowPeriode : PSCShowPeriode;
+      break;
+    case 1:
+      templ = textEventPlus_o.Get();
+      text = "+" + engine::FormatNumber(value_l, value_l < 1000 ? "$0.00" : "$0 000.00");
+      duration = getMoneyShowPeriode;
+      break;
+    case 2:
+      templ = textGetPointMultiplikator_o.Get();
+      text = "x" + engine::FormatNumber(value_l, "0");
+      duration = getPointMultiplikatorShowPeriode;
+      break;
+    case 3:
+      templ = textLostPointMultiplikator_o.Get();
+      text = "x" + engine::FormatNumber(value_l, "0");
+      duration = lostPointMultiplikatorShowPeriode;
+      break;
+    case 4:
+      templ = getPointsForHightText_o.Get();
+      text = engine::FormatNumber(value_l, "### ### ### Meter");
+      duration = getPointsByHightShowPeriode;
+      break;
+    default:
+      return;
+  }
+  if (!templ) return;
+
+  engine::Engine& eng = GetEngine();
+  SceneObject* clone = eng.Instantiate(*templ);
+  if (engine::TextLabel* label = engine::FindTextLabel(*clone)) {
+    label->text = text;
+    if (typ_l == 0) label->color = engine::Color(0.5f, 0.5f, 0.4f, 1);
+  }
+  if (typ_l == 4) {
+    const std::int64_t points =
+        (TruncToInt64(value_l) / 25) * static_cast<std::int64_t>(PointsForEach25Meter);  // |value| / 25 * 4 cannot overflow
+    GetPointsByHightTextAnimationHelper::newValue = ClampToInt(points);
+    UiController::HPoints = SatAdd(UiController::HPoints, GetPointsByHightTextAnimationHelper::newValue);
+  }
+  if (engine::Canvas* canvas = Canvas.Get()) clone->GetTransform().SetParent(&canvas->GetTransform(), true);
+  if (auto* rect = clone->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({-20, -370});
+  // Templates are kept hidden; showing the copy starts its own pop-in.
+  clone->SetActive(true);
+
+  const int pcs = typ_l == 0 ? UiController::perfektCounter : 0;
+  RemoveTextEvent(clone, duration, pcs);
+}
+
+void Cube_Script::RemoveTextEvent(SceneObject* temp, int duration_l, int PCS_l) { Remove(temp, duration_l, PCS_l); }
+
+void Cube_Script::Remove(SceneObject* temp, int duration_l, int PCS_l) {
+  engine::Engine& eng = GetEngine();
+  if (!OnBase()) {
+    eng.Destroy(temp);
+    return;
+  }
+  engine::Handle<SceneObject> text(temp);
+  engine::Handle<Cube_Script> block(this);
+  eng.Delays().Schedule(duration_l, [&eng, text, block, duration_l, PCS_l] {
+    Cube_Script* self = block.Get();
+    // The block went with its scene (left or restarted): its reward must not
+    // reach the round that follows.
+    if (!self || self->IsDestroyed()) {
+      eng.Destroy(text.Get());
+      return;
+    }
+    if (duration_l == PSCReachShowPeriode) {
+      GoldTexController::x5Sore = SatAdd(GoldTexController::x5Sore, 1);
+      UiController::pointMultiplikator = SatAdd(UiController::pointMultiplikator, 1);
+      self->PLayEventAnimation(2, UiController::pointMultiplikator);
+
+      double money = PSC_15AndMore_MoneyBackFaktor;
+      float wideFactor = PSC_15AndMore_RescaleFaktor, narrowFactor = PSC_15AndMore_RescaleFaktorBig;
+      float addend = PSC_15_RescaleExtraValue;
+      if (PCS_l == 5) {
+        money = PSC_5_MoneyBackFaktor;
+        wideFactor = PSC_5_RescaleFaktor;
+        narrowFactor = PSC_5_RescaleFaktorBig;
+        addend = PSC_5_RescaleExtraValue;
+      } else if (PCS_l == 10) {
+        money = PSC_10_MoneyBackFaktor;
+        wideFactor = PSC_10_RescaleFaktor;
+        narrowFactor = PSC_10_RescaleFaktorBig;
+        addend = PSC_10_RescaleExtraValue;
+      }
+      self->PLayEventAnimation(1, GameMain::lastCost * money);
+      UiController::Money += GameMain::lastCost * money;
+      engine::AudioCues::Post("reward");
+
+      if (SceneObject* o = self->self_o.Get()) {
+        const float w = o->GetTransform().WorldScale().x;
+        self->MakeSelfBigger(w > maxScaleForBigRescale ? wideFactor : narrowFactor, addend);
+      }
+    }
+    eng.Destroy(text.Get());
+  });
+}
+
+void Cube_Script::MakeSelfBigger(float faktor_l, float value_l) {
+  engine::Animation* anim = animation.Get();
+  if (!anim || !anim->Enabled() || !OnBase()) return;
+  SceneObject* top = GameMain::oldcube_o.Get();
+  if (!top) return;
+  engine::Transform& t = self_o.Get()->GetTransform();
+  if (!(t.Position().y == GameMain::Blockhight)) return;
+  if (!(t.Position() == top->GetTransform().Position())) return;
+  if (!anim->clip) return;
+
+  engine::AnimationClip& clip = *anim->clip;
+  clip.legacy = true;
+  const Vec3 l = t.LocalScale();
+  float e = l.x * faktor_l + value_l;
+  if (e > maxGrownWidth) e = maxGrownWidth;
+
+  using engine::AnimationCurve;
+  AnimationCurve width = AnimationCurve::Linear(0, l.x, 0.5f, e);
+  AnimationCurve height = AnimationCurve::Linear(0, l.y, 0.5f, l.y);
+  AnimationCurve depth = AnimationCurve::Linear(0, l.z, 0.5f, l.z);
+  AnimationCurve tiling = AnimationCurve::Linear(0, 1, 0.5f, 0);
+  AnimationCurve animatorOff = AnimationCurve::Linear(0.49f, 0, 0.5f, 1);
+
+  clip.ClearCurves();
+  clip.frameRate = 60;
+  using Target = engine::CurveBinding::Target;
+  clip.SetBehaviourCurve<Cube_Script>("", "taskScaleMaterial", tiling);
+  clip.SetCurve("", Target::Transform, "localScale.x", width);
+  clip.SetCurve("", Target::Transform, "localScale.y", height);
+  clip.SetCurve("", Target::Transform, "localScale.z", depth);
+  clip.SetBehaviourCurve<Cube_Script>("", "taskToDisableAnimator", animatorOff);
+  anim->Play();
+}

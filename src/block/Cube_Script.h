@@ -1,0 +1,90 @@
+// The behaviour of every block of the tower: the starting block, each dropped
+// block and each cut-off piece ("Waste"). Tag and name tell which one it is.
+// It lands blocks, trims overhangs, counts perfect runs, pays their rewards,
+// grows the top block and cleans up the pieces.
+#pragma once
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+class Animation;
+class Canvas;
+}  // namespace engine
+
+class Cube_Script : public engine::BehaviourOf<Cube_Script> {
+ public:
+  using ObjectRef = engine::Handle<engine::SceneObject>;
+
+  // Rewards of a perfect run, by its length (5, 10, 15 and on).
+  static constexpr double PSC_5_MoneyBackFaktor = 6;
+  static constexpr double PSC_10_MoneyBackFaktor = 7;
+  static constexpr double PSC_15AndMore_MoneyBackFaktor = 7.5;
+  static constexpr float PSC_5_RescaleFaktor = 1.1f;
+  static constexpr float PSC_5_RescaleFaktorBig = 1.2f;
+  static constexpr float PSC_10_RescaleFaktor = 1.2f;
+  static constexpr float PSC_10_RescaleFaktorBig = 1.3f;
+  static constexpr float PSC_15AndMore_RescaleFaktor = 1.3f;
+  static constexpr float PSC_15AndMore_RescaleFaktorBig = 1.4f;
+  static constexpr float PSC_5_RescaleExtraValue = 0.09f;
+  static constexpr float PSC_10_RescaleExtraValue = 0.11f;
+  static constexpr float PSC_15_RescaleExtraValue = 0.17f;
+  static constexpr float maxScaleForBigRescale = 3;
+  static constexpr int PointsForEach25Meter = 4;
+  // How long each event text stays (ms). 700 also marks the rewarding streak text.
+  static constexpr int PSCShowPeriode = 575;
+  static constexpr int PSCReachShowPeriode = 700;
+  static constexpr int getMoneyShowPeriode = 625;
+  static constexpr int getPointMultiplikatorShowPeriode = 625;
+  static constexpr int lostPointMultiplikatorShowPeriode = 725;
+  static constexpr int getPointsByHightShowPeriode = 1000;
+
+  // Widest a block may grow to.
+  static constexpr float maxGrownWidth = 10;
+  // Frames a cut-off piece lives while the round runs.
+  static constexpr int wasteLifeFrames = 20;
+
+  // Fields, in declaration order.
+  ObjectRef self_o;
+  ObjectRef base_o;
+  int CounterToDestroy = 0;
+  bool alreadyUsed = false;
+  ObjectRef textEventPerfekt_o;
+  ObjectRef textEventPlus_o;
+  ObjectRef textGetPointMultiplikator_o;
+  ObjectRef textLostPointMultiplikator_o;
+  ObjectRef getPointsForHightText_o;
+  bool taskScaleMaterial = false;
+  bool taskToDisableAnimator = false;
+  engine::Handle<engine::Animation> animation;
+  engine::Handle<engine::Canvas> Canvas;
+
+  Cube_Script() = default;
+  Cube_Script(const Cube_Script&) = default;
+
+  // Trims the overhang against the top block, or counts a perfect placement;
+  // then the next block may be drawn.
+  void SetToUnderScale();
+  // Shows event text typ_l (0 streak, 1 money back, 2 multiplier gained,
+  // 3 multiplier lost, 4 height milestone) and starts its timed removal.
+  void PLayEventAnimation(int typ_l, double value_l);
+  void RemoveTextEvent(engine::SceneObject* temp, int duration_l, int PCS_l);
+  void Remove(engine::SceneObject* temp, int duration_l, int PCS_l);
+  // Widens the top block to lx * faktor_l + value_l (at most 10) over half a second.
+  void MakeSelfBigger(float faktor_l, float value_l);
+
+  // The landing rule. Public so a prepared block can be landed directly.
+  void OnFirstContact(engine::SceneObject& other) override;
+
+  void ListFields(engine::FieldTable& t) override;
+  void RemapReferences(const engine::ReferenceMap& m) override;
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnFixedStep() override;
+
+ private:
+  bool OnBase() const;
+  void SetOwnTiling(engine::SceneObject& o) const;
+};

@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "block/RoundFixture.h"
+#include "engine/animation/Animation.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Ui.h"
+
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+const std::string kMissed = "You missed the platform";
+
+class BlockTest : public RoundFixture {
+ protected:
+  void SetUp() override {
+    RoundFixture::SetUp();
+    StartRound();
+  }
+
+  void StartRound() {
+    engine_->LoadScene("Game");
+    engine_->Frame(0);
+    start_ = GameMain::oldcube_o.Get();
+    ASSERT_NE(start_, nullptr) << "the starting block is the top block";
+    cube_ = start_->GetComponent<Cube_Script>();
+    ASSERT_NE(cube_, nullptr);
+    base_ = cube_->base_o.Get();
+    ASSERT_NE(base_, nullptr);
+    ASSERT_TRUE(cube_->Canvas);
+    canvas_ = &cube_->Canvas->GetObject();
+    ASSERT_TRUE(UiController::deadMessage.empty());
+  }
+
+  // Base at x 0 and unscaled: world and local widths of its blocks agree.
+  void UnitBase() {
+    engine::Transform& t = base_->GetTransform();
+    t.SetPosition({0, t.Position().y, 0});
+    t.SetLocalScale({1, 1, 1});
+  }
+
+  static void SetWorldWidth(SceneObject& o, float w) {
+    engine::Transform& t = o.GetTransform();
+    engine::Transform* parent = t.Parent();
+    t.SetParent(nullptr, true);
+    Vec3 s = t.LocalScale();
+    s.x = w;
+    t.SetLocalScale(s);
+    t.SetParent(parent, true);
+  }
+
+  static void SetWorldX(SceneObject& o, float x) {
+    const Vec3 p = o.GetTransform().Position();
+    o.GetTransform().SetPosition({x, p.y, p.z});
+  }
+
+  // The top block of the tower, placed and sized.
+  void Top(float x, float width) {
+    SetWorldWidth(*start_, width);
+    SetWorldX(*start_, x);
+  }
+
+  // A dropped block in flight, as the round controller leaves it at release.
+  SceneObject* Falling(float x, float width, float y) {
+    SceneObject* b = engine_->Instantiate(*start_, {x, y, 0}, engine::Quat::Identity(),
+                                          &GameMain::mainCube_o_s.Get()->GetTransform());
+    b->tag = "LevelObject";
+    SetWorldWidth(*b, width);
+    b->GetComponent<engine::RigidBody>()->SetUseGravity(true);
+    return b;
+  }
+
+  // Lands a falling block as its first contact would.
+  static void Land(SceneObject* b) {
+    b->GetComponent<Cube_Script>()->OnFirstContact(*GameMain::oldcube_o.Get());
+  }
+
+  // Drops a block centred on the top block and lands it.
+  SceneObject* LandOnTop(float width, float dx = 0) {
+    const engine::Transform& top = GameMain::oldcube_o.Get()->GetTransform();
+    SceneObject* b = Falling(top.Position().x + dx, width, GameMain::Blockhight + 0.5f);
+    Land(b);
+    return b;
+  }
+
+  // The same, but as it stands right after the landing snap: for SetToUnderScale alone.
+  SceneObject* Landed(float x, float width) {
+    SceneObject* b = Falling(x, width, GameMain::Blockhight + 0.5f);
+    b->GetTransform().SetParent(&base_->GetTransform(), true);
+    b->GetTransform().SetPosition({x, GameMain::Blockhight + 0.5f, 0});
+    b->GetComponent<engine::RigidBody>()->SetKinematic(true);
+    b->GetComponent<Cube_Script>()->alreadyUsed = true;
+    return b;
+  }
+
+  std::vector<SceneObject*> Waste() const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : engine_->CurrentScene().FindWithTag("Waste")) {
+      if (!o->IsDestroyed()) out.push_back(o);
+    }
+    std::sort(out.begin(), out.end(), [](SceneObject* a, SceneObject* b) {
+      return a->GetTransform().Position().x < b->GetTransform().Position().x;
+    });
+    return out;
+  }
+
+  // The event texts now shown on the canvas (the hidden templates aside).
+  std::vector<engine::TextLabel*> Labels() const {
+    static const std::vector<std::string> names = {"TextEventPerfekt", "TextEventPlus", "TextGetPointMultiplikator",
+                                                   "TextLostPointMultiplikator", "GetPointsForHightText"};
+    std::vector<engine::TextLabel*> out;
+    for (engine::Transform* ch : canvas_->GetTransform().Children()) {
+      SceneObject& o = ch->GetObject();
+      if (o.IsDestroyed() || !o.ActiveSelf()) continue;
+      if (std::find(names.begin(), names.end(), o.name) == names.end()) continue;
+      if (engine::TextLabel* l = engine::FindTextLabel(o)) out.push_back(l);
+    }
+    return out;
+  }
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const engine::TextLabel* l : Labels()) out.push_back(l->text);
+    return out;
+  }
+
+  engine::TextLabel* Label(const std::string& text) const {
+    for (engine::TextLabel* l : Labels()) {
+      if (l->text == text) return l;
+    }
+    return nullptr;
+  }
+
+  bool Shows(const std::string& text) const { return Label(text) != nullptr; }
+
+  SceneObject* start_ = nullptr;
+  SceneObject* base_ = nullptr;
+  SceneObject* canvas_ = nullptr;
+  Cube_Script* cube_ = nullptr;
+};
+
+struct Piece {
+  float centre, width;
+};
+
+struct TrimCase {
+  const char* name;
+  float Q, T, P, S;
+  int multiplierBefore;
+  bool perfect;
+  std::vector<Piece> pieces;  // left to right
+  float keptCentre, keptWidth;
+};
+
+TEST_F(BlockTest, TrimmingCutsOverhangsIntoFallingPiecesAndKeepsTheOverlap) {
+  const std::vector<TrimCase> cases = {
+      {"right overhang, multiplier lost", 0, 2, 0.3f, 2, 3, false, {{1.15f, 0.3f}}, 0.15f, 1.7f},
+      {"left overhang", 0, 2, -1.2f, 2, 1, false, {{-1.6f, 1.2f}}, -0.6f, 0.8f},
+      {"both sides", 0, 2, 0, 3, 1, false, {{-1.25f, 0.5f}, {1.25f, 0.5f}}, 0, 2},
+      {"exact fit", 0, 2, 0, 2, 1, true, {}, 0, 2},
+      {"narrower, inside", 0, 2, -0.5f, 1, 1, true, {}, -0.5f, 1},
+      {"left edges equal, wA exactly 0", 0, 1, 0.25f, 1.5f, 1, false, {{0.75f, 0.5f}}, 0, 1},
+  };
+  for (const TrimCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartRound();
+    UnitBase();
+    Top(c.Q, c.T);
+    UiController::pointMultiplikator = c.multiplierBefore;
+    SceneObject* b = Landed(c.P, c.S);
+    const std::string nameBefore = b->name;
+    GameMain::canCreateNewCube = false;
+
+    b->GetComponent<Cube_Script>()->SetToUnderScale();
+
+    EXPECT_TRUE(GameMain::canCreateNewCube);
+    EXPECT_EQ(UiController::perfektCounter, c.perfect ? 1 : 0);
+    EXPECT_EQ(UiController::pointMultiplikator, c.perfect ? c.multiplierBefore : 1);
+    EXPECT_EQ(b->name, c.perfect ? nameBefore : "Used");
+    EXPECT_TRUE(b->GetTransform().IsChildOf(&base_->GetTransform()));
+    EXPECT_NEAR(b->GetTransform().Position().x, c.keptCentre, 1e-5);
+    EXPECT_NEAR(b->GetTransform().WorldScale().x, c.keptWidth, 1e-5);
+    EXPECT_EQ(Shows("x3"), c.multiplierBefore == 3) << "the multiplier-lost text";
+
+    const auto pieces = Waste();
+    ASSERT_EQ(pieces.size(), c.pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const engine::Transform& t = pieces[i]->GetTransform();
+      EXPECT_NEAR(t.Position().x, c.pieces[i].centre, 1e-5);
+      EXPECT_NEAR(t.WorldScale().x, c.pieces[i].width, 1e-5);
+      EXPECT_FLOAT_EQ(t.Position().y, b->GetTransform().Position().y);
+      EXPECT_TRUE(t.IsChildOf(&base_->GetTransform()));
+      const auto* body = pieces[i]->GetComponent<engine::RigidBody>();
+      EXPECT_FALSE(body->IsKinematic());
+      EXPECT_TRUE(body->UseGravity());
+      EXPECT_EQ(body->GetConstraints(), engine::FreezeRotationX | engine::FreezeRotationY);
+      EXPECT_FLOAT_EQ(pieces[i]->GetComponent<engine::Renderer>()->OwnMaterial().mainTextureScale.x,
+                      t.WorldScale().x * GameMain::materialTillingMultiplikatorX);
+    }
+  }
+}
+
+TEST_F(BlockTest, PerfectLandingsCountTheRunAndShowItFromTwo) {
+  Top(0, 2);
+  LandOnTop(2);
+  EXPECT_EQ(UiController::perfektCounter, 1);
+  EXPECT_TRUE(Texts().empty()) << "a run of one shows nothing";
+
+  LandOnTop(2);
+  EXPECT_EQ(UiController::perfektCounter, 2);
+  ASSERT_TRUE(Shows("2x"));
+  EXPECT_EQ(Label("2x")->color, engine::Color(0.5f, 0.5f, 0.4f, 1));
+  engine::SceneObject& shown = Label("2x")->GetObject();
+  EXPECT_EQ(shown.GetComponent<engine::RectTransform>()->AnchoredPosition(), engine::Vec2(-20, -370));
+  engine_->Frame(0.02f);
+  EXPECT_LT(shown.GetTransform().LocalScale().x, 1.0f) << "it pops in";
+  Run(0.28);
+  EXPECT_FLOAT_EQ(shown.GetTransform().LocalScale().x, 1.0f);
+  Run(0.26);
+  EXPECT_TRUE(Shows("2x"));
+  Run(0.04);
+  EXPECT_FALSE(Shows("2x")) << "gone after 575 ms";
+  EXPECT_EQ(UiController::pointMultiplikator, 1);
+}
+
+TEST_F(BlockTest, AFallingBlockThatSinksBelowTheTopEndsTheRound) {
+  struct Case {
+    float y;
+    bool gravity;
+    bool missed;
+  };
+  // Compared in double: 3.375 is below 3.38 but would not be below 3.37.
+  for (const Case c : {Case{3.37f, true, true}, Case{3.375f, true, true}, Case{3.38f, true, false},
+                       Case{3.0f, false, false}}) {
+    SCOPED_TRACE(c.y);
+    StartRound();
+    GameMain::Blockhight = 3.0f;
+    SceneObject* b = Falling(5, 1, c.y);
+    b->GetComponent<engine::RigidBody>()->SetUseGravity(c.gravity);
+    engine_->Frame(0);  // no physics step: the block stays where it was put
+    EXPECT_EQ(UiController::deadMessage, c.missed ? kMissed : "");
+  }
+}
+
+TEST_F(BlockTest, FirstContactLandsOrMisses) {
+  struct Case {
+    const char* name;
+    float y;
+    float dx;  // from the top block's centre; the top block is 2 wide, the new one too
+    bool lands;
+  };
+  const std::vector<Case> cases = {
+      {"just below the new height", 2.9f, 0, true},
+      {"too far below", 2.8f, 0, false},
+      {"from above", 3.4f, 0, true},
+      {"trimmed", 2.9f, 0.5f, true},
+      {"edges only touch", 2.9f, 2.0f, false},
+      {"a gap between", 2.9f, -2.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartRound();
+    Top(0, 2);
+    const float cameraY = engine::Camera::Main(engine_->CurrentScene())->GetTransform().Position().y;
+    SceneObject* b = Falling(c.dx, 2, c.y);
+    Land(b);
+
+    const auto* cube = b->GetComponent<Cube_Script>();
+    EXPECT_FLOAT_EQ(GameMain::Blockhight, 3.0f);
+    EXPECT_TRUE(cube->alreadyUsed);
+    EXPECT_TRUE(b->GetTransform().IsChildOf(&base_->GetTransform()));
+    EXPECT_TRUE(cube->animation->Enabled());
+    if (c.lands) {
+      EXPECT_EQ(UiController::deadMessage, "");
+      EXPECT_EQ(GameMain::oldcube_o.Get(), b);
+      EXPECT_FLOAT_EQ(b->GetTransform().Position().y, 3.0f);
+      EXPECT_TRUE(b->GetComponent<engine::RigidBody>()->IsKinematic());
+      EXPECT_EQ(UiController::HPoints, 1);
+      Run(0.6);
+      EXPECT_NEAR(engine::Camera::Main(engine_->CurrentScene())->GetTransform().Position().y, cameraY + 0.5f, 1e-4);
+    } else {
+      EXPECT_EQ(UiController::deadMessage, kMissed);
+      EXPECT_EQ(GameMain::oldcube_o.Get(), start_);
+      EXPECT_EQ(UiController::HPoints, 0);
+      EXPECT_TRUE(Waste().empty()) << "no piece is cut from a block that missed";
+      EXPECT_NE(b->name, "Used");
+    }
+  }
+}
+
+TEST_F(BlockTest, StartingBlocksPiecesAndUsedBlocksIgnoreContacts) {
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    StartRound();
+    SceneObject* b = variant == 0 ? start_ : Falling(0, 1, 2.9f);
+    auto* cube = b->GetComponent<Cube_Script>();
+    if (variant == 1) b->tag = "Waste";
+    if (variant == 2) b->name = "Used";
+    if (variant == 3) cube->alreadyUsed = true;
+    Land(b);
+    EXPECT_FLOAT_EQ(GameMain::Blockhight, 2.5f);
+    EXPECT_EQ(GameMain::oldcube_o.Get(), start_);
+    EXPECT_FALSE(cube->animation->Enabled()) << "the landing never began";
+  }
+}
+
+TEST_F(BlockTest, EveryTwentyFiveMetresAnnounceTheHeightThenItsPoints) {
+  struct Case {
+    float before;
+    const char* text;
+    int points;
+    const char* pointsText;
+  };
+  // The patterns keep their literal spaces in front of short numbers.
+  for (const Case c : {Case{14.5f, "  25 Meter", 4, " 4"}, Case{27.0f, "  50 Meter", 8, " 8"}}) {
+    SCOPED_TRACE(c.text);
+    StartRound();
+    Top(0, 2);
+    GameMain::Blockhight = c.before;
+    SetWorldX(*start_, 0);
+    start_->GetTransform().SetPosition({0, c.before, 0});
+    LandOnTop(2);
+    EXPECT_EQ(GetPointsByHightTextAnimationHelper::newValue, c.points);
+    EXPECT_EQ(UiController::HPoints, c.points + 1);
+    EXPECT_TRUE(Shows(c.text));
+    Run(0.6);
+    EXPECT_TRUE(Shows(c.pointsText)) << "the points replace the height";
+    Run(0.5);
+    EXPECT_TRUE(Texts().empty());
+  }
+}
+
+TEST_F(BlockTest, PointsFollowTheMultiplierAndATrimResetsIt) {
+  Top(0, 2);
+  UiController::pointMultiplikator = 3;
+  LandOnTop(2);
+  EXPECT_EQ(UiController::HPoints, 3);
+  LandOnTop(2, 0.4f);
+  EXPECT_EQ(UiController::HPoints, 4);
+  EXPECT_EQ(UiController::pointMultiplikator, 1);
+  EXPECT_TRUE(Shows("x3"));
+  Run(0.7);
+  EXPECT_TRUE(Shows("x3"));
+  Run(0.04);
+  EXPECT_FALSE(Shows("x3")) << "gone after 725 ms";
+}
+
+TEST_F(BlockTest, ARunOfFivePaysGrowsTheTopBlockAndKeepsItsTilingInStep) {
+  UnitBase();
+  Top(0, 2);
+  UiController::perfektCounter = 4;
+  GameMain::lastCost = 45;
+  const double money = UiController::Money;
+  SceneObject* b = LandOnTop(2);
+  auto* cube = b->GetComponent<Cube_Script>();
+  EXPECT_TRUE(Shows("5x"));
+
+  Run(0.68);
+  EXPECT_EQ(UiController::pointMultiplikator, 1) << "not before 700 ms";
+  Run(0.04);
+  EXPECT_EQ(UiController::pointMultiplikator, 2);
+  EXPECT_EQ(GoldTexController::x5Sore, 1);
+  EXPECT_DOUBLE_EQ(UiController::Money, money + 270);
+  EXPECT_TRUE(Shows("x2"));
+  EXPECT_TRUE(Shows("+$270.00"));
+  EXPECT_FALSE(Shows("5x"));
+
+  // One fixed step per frame: each step tiles the width the clip wrote the frame before.
+  auto& material = b->GetComponent<engine::Renderer>()->OwnMaterial();
+  int steps = 0;
+  while (cube->taskScaleMaterial && steps < 100) {
+    const float width = b->GetTransform().WorldScale().x;
+    engine_->Frame(0.02f);
+    ++steps;
+    EXPECT_FLOAT_EQ(material.mainTextureScale.x, width * GameMain::materialTillingMultiplikatorX);
+  }
+  EXPECT_GE(steps, 20);
+  Run(0.1);
+  EXPECT_FLOAT_EQ(b->GetTransform().WorldScale().x, 2.0f * 1.2f + 0.09f);
+  EXPECT_FALSE(b->GetComponent<engine::Animator>()->Enabled());
+  EXPECT_FALSE(cube->taskToDisableAnimator);
+}
+
+TEST_F(BlockTest, RewardsByRunLengthAndWidth) {
+  struct Case {
+    int counterBefore;
+    float width;
+    float grown;
+    double moneyBack;
+  };
+  const std::vector<Case> cases = {
+      {4, 3.0f, 3.0f * 1.2f + 0.09f, 270},    // 3 wide still gets the larger factor
+      {4, 3.5f, 3.5f * 1.1f + 0.09f, 270},
+      {9, 4.0f, 4.0f * 1.2f + 0.11f, 315},
+      {14, 9.0f, 10.0f, 337.5},               // 11.87 is capped
+      {19, 2.0f, 2.0f * 1.4f + 0.17f, 337.5},  // 20 pays like 15
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counterBefore + 1);
+    StartRound();
+    UnitBase();
+    Top(0, 10);
+    UiController::perfektCounter = c.counterBefore;
+    GameMain::lastCost = 45;
+    const double money = UiController::Money;
+    SceneObject* b = LandOnTop(c.width);
+    Run(1.4);
+    EXPECT_FLOAT_EQ(b->GetTransform().WorldScale().x, c.grown);
+    EXPECT_DOUBLE_EQ(UiController::Money, money + c.moneyBack);
+    EXPECT_EQ(UiController::pointMultiplikator, 2);
+  }
+}
+
+TEST_F(BlockTest, AStreakBrokenWithinTheDelayStillPaysButDoesNotGrow) {
+  UnitBase();
+  Top(0, 2);
+  UiController::perfektCounter = 4;
+  GameMain::lastCost = 45;
+  const double money = UiController::Money;
+  SceneObject* fifth = LandOnTop(2);
+  Run(0.3);
+  LandOnTop(2, 0.5f);
+  EXPECT_EQ(UiController::pointMultiplikator, 1);
+  EXPECT_EQ(UiController::perfektCounter, 0);
+  Run(1.2);
+  EXPECT_EQ(UiController::pointMultiplikator, 2);
+  EXPECT_DOUBLE_EQ(UiController::Money, money + 270);
+  EXPECT_FLOAT_EQ(fifth->GetTransform().WorldScale().x, 2.0f);
+}
+
+TEST_F(BlockTest, ARewardPendingWhenTheRoundIsLeftIsNotPaidIntoTheNextRound) {
+  Top(0, 2);
+  UiController::perfektCounter = 4;
+  GameMain::lastCost = 45;
+  LandOnTop(2);
+  Run(0.3);
+  StartRound();
+  Run(1.0);
+  EXPECT_EQ(UiController::pointMultiplikator, 1);
+  EXPECT_EQ(GoldTexController::x5Sore, 0);
+  EXPECT_DOUBLE_EQ(UiController::Money, GameMain::startMoney);
+  EXPECT_EQ(engine_->Delays().Pending(), 0u);
+}
+
+TEST_F(BlockTest, ACutOffPieceLivesTwentyRunningFrames) {
+  Top(0, 2);
+  LandOnTop(2, 0.5f);
+  ASSERT_EQ(Waste().size(), 1u);
+  engine::Handle<SceneObject> piece = Waste()[0];
+  for (int i = 0; i < 19; ++i) engine_->Frame(1.0f / 60);
+  ASSERT_TRUE(piece.Alive());
+  engine_->Frame(1.0f / 60);
+  EXPECT_FALSE(piece) << "destroyed on its 20th frame";
+
+  StartRound();
+  Top(0, 2);
+  LandOnTop(2, 0.5f);
+  piece = Waste()[0];
+  for (int i = 0; i < 5; ++i) engine_->Frame(1.0f / 60);
+  GameMain::GameOver(0);
+  Run(1.0, 1.0f / 60);
+  ASSERT_TRUE(piece.Alive()) << "frames after the round ended do not count";
+  EXPECT_EQ(piece->GetComponent<Cube_Script>()->CounterToDestroy, 5);
+}
+
+}  // namespace
