@@ -20,5 +20,27 @@ class GoldTexController : public engine::BehaviourOf<GoldTexController> {
   // Rewarding runs reached in this round (class-wide).
   static inline int x5Sore = 0;
 
+  // Scene references and the fields the count-up drives, in declaration order.
+  engine::Handle<engine::TextLabel> goldByPoints_t;
+  engine::Handle<engine::TextLabel> goldText_o;
+  int gold_privat = 0;
+  int gold_privatbyBonus = 0;
+  bool startShowBonus = false;
+
+ private:
+  engine::Handle<engine::Animation> animation;
+
+ public:
+  engine::Handle<engine::SceneObject> hihgtscore_o;
+  engine::Handle<engine::SceneObject> bonusText_o;
+
+  void ListFields(engine::FieldTable& table) override;
+  void RemapReferences(const engine::ReferenceMap& m) override;
+
   static void ResetClassState() { x5Sore = 0; }
+
+ protected:
+  void OnEnable() override;
+  void OnFirstFrame() override;
+  void OnFrame() override;
 };

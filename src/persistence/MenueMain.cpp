@@ -4,6 +4,7 @@
 #include <exception>
 #include <sys/stat.h>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "persistence/SaveFile.h"
@@ -130,6 +131,8 @@ std::shared_ptr<Assets::GameDatas> MenueMain::LoadOrRecover(int designCount, int
   if (!keepOldFile) SaveData();
   return gameData;
 }
+
+void MenueMain::StartGame() { GetEngine().LoadScene("Game"); }
 
 void MenueMain::ResetClassState() {
   gameData.reset();

@@ -1,11 +1,12 @@
 // The lobby's behaviour class, here with the class-wide record and the save
-// file operations the whole game uses.
+// file operations the whole game uses, and the lobby's start button.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "persistence/GameDatas.h"
 #include "persistence/NrbfFormatter.h"
 
@@ -18,7 +19,7 @@ struct SaveFileStream {
   std::string error;      // empty when the call succeeded
 };
 
-class MenueMain {
+class MenueMain : public engine::BehaviourOf<MenueMain> {
  public:
   // The one live record; absent until the lobby builds or loads it.
   inline static std::shared_ptr<Assets::GameDatas> gameData;
@@ -51,6 +52,10 @@ class MenueMain {
   // read, keeps the bad file beside it under a new name and installs a fresh
   // first-run record, saved. Never leaves gameData absent.
   static std::shared_ptr<Assets::GameDatas> LoadOrRecover(int designCount, int backgroundCount);
+
+  // Bound to the lobby's start button: loads the round. Saves nothing, since
+  // every change made in the lobby was saved when it was made.
+  void StartGame();
 
   // Back to the state of a new process (tests).
   static void ResetClassState();

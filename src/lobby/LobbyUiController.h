@@ -1,0 +1,146 @@
+// The lobby: makes sure the player's record exists, shows the two showcases
+// (designs and backgrounds, two items a page), sells items after a question,
+// and switches effects on and off. Every change to the record is saved at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "lobby/Catalogue.h"
+
+namespace engine {
+class Button;
+class Material;
+class Slider;
+class TextLabel;
+class Toggle;
+}  // namespace engine
+
+class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public LobbyUiControllerTables {
+ public:
+  using ObjectRef = engine::Handle<engine::SceneObject>;
+  using MaterialList = std::vector<std::shared_ptr<engine::Material>>;
+
+  // Class constants.
+  static constexpr int toLessMoneyShowPeriode = 625;
+  static constexpr int payGoldShowPeriode = 625;
+  static constexpr int switchToNewColorCounter = 10;
+
+  // Where the privacy button leads: the --privacy-url flag, else the
+  // preference below, else the studio's page.
+  static inline std::string privacyUrlOverride;
+  static constexpr const char* privacyUrlKey = "privacyUrl";
+  static constexpr const char* defaultPrivacyUrl = "https://example.com/privacy";
+  // Shown when the save file could not be read and a fresh record was started.
+  static constexpr const char* unreadableSaveNotice =
+      "Your saved progress could not be read, so a new game was started.";
+  static constexpr int unreadableSaveNoticePeriode = 6000;
+
+  // Scene references and state, in declaration order.
+  ObjectRef type1BigCube;
+  ObjectRef type2BigCube;
+  ObjectRef backgroundLocker1;
+  ObjectRef backgroundLocker2;
+  ObjectRef type1Cube;
+  ObjectRef type2Cube;
+  MaterialList materials;    // design i is materials[i]; an empty entry only as the second of a pair
+  MaterialList backgrounds;  // background i is backgrounds[i]
+  engine::Handle<engine::Slider> designeSelection_SL;
+  engine::Handle<engine::Slider> backgroundSelection_Sl;
+  engine::Handle<engine::Button> type1_B;
+  engine::Handle<engine::Button> type2_B;
+  engine::Handle<engine::Button> backgroundType1_B;
+  engine::Handle<engine::Button> backgroundType2_B;
+  engine::Handle<engine::TextLabel> gold_t;
+  engine::Color currentType1Color{};
+  engine::Color currentType2Color{};
+  ObjectRef Locker1;
+  ObjectRef Locker2;
+  std::vector<std::int32_t> desingCost;
+  std::vector<std::int32_t> backgroundCost;
+  int CounterToNextColor = switchToNewColorCounter;
+  engine::Handle<engine::TextLabel> versionText_t;
+  float hue = 0.5f;
+  ObjectRef buyChekPanal_o;
+  engine::Handle<engine::TextLabel> buyChekPanalQuestion_t;
+  engine::Handle<engine::TextLabel> buyChekPanalPrice_t;
+  ObjectRef designShop_o;
+  ObjectRef effectShop_o;
+  ObjectRef backgroundShop_o;
+  ObjectRef toLessGoldTextEvent;
+  ObjectRef payGoldTextEvent;
+  ObjectRef canevas;
+  int toBuyedTyp = 0;
+
+  // The lobby's own additions: best score, the unreadable-save notice, and
+  // one toggle per entry of effectNames (absent entries are skipped).
+  engine::Handle<engine::TextLabel> hightScore_t;
+  ObjectRef saveNotice_o;
+  std::vector<engine::Handle<engine::Toggle>> effectToggles;
+
+  // Start-up and the plain buttons.
+  void OpenPrivacy();
+  static std::string PrivacyUrl();
+
+  // Showcases.
+  void LoadDesignShop();
+  void DeloadDesigneShop();
+  void LoadBackgroundShop();
+  void DeloadBackgroundShop();
+  void SwitchDesigne();
+  void SwitchBackground();
+  void SwitchDesigneType(int changeTo_l);
+  void SwitchBackgroundType(int changeTo_l);
+  engine::Color NewColor(engine::Color color_l, float hue_l);
+
+  // Purchases and effects.
+  void BuyCheckQuestion(int typ_l);
+  void Unlock();
+  void PLayEventAnimation(int type_l);
+  void RemoveTextEvent(engine::SceneObject* temp, int duration_l);
+  void Remove(engine::SceneObject* temp, int duration_l);
+  void ChangeStatusOfEffect(const std::string& name_l);
+  int GetIndexOfEffect(const std::string& name_l) const;
+  void LoadEffectShop();
+  // Sets every effect toggle to the record's state without switching anything.
+  void ShowEffectStates();
+
+  void RemapReferences(const engine::ReferenceMap& m) override;
+  static void ResetClassState() { privacyUrlOverride.clear(); }
+
+ protected:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnFixedStep() override;
+
+ private:
+  // One showcase's fields, so designs and backgrounds share the pair logic.
+  struct Showcase {
+    engine::Handle<engine::Slider>& chooser;
+    MaterialList& items;
+    ObjectRef& preview1;
+    ObjectRef& preview2;
+    ObjectRef& locker1;
+    ObjectRef& locker2;
+    engine::Handle<engine::Button>& select1;
+    engine::Handle<engine::Button>& select2;
+    std::vector<std::int32_t>& cost;
+    bool designs;  // designs are tiled and coloured; backgrounds keep their materials' look
+  };
+  Showcase Designs();
+  Showcase Backgrounds();
+  void ShowPair(const Showcase& s);
+  void PaintPreview(engine::SceneObject& preview, const std::shared_ptr<engine::Material>& material, int index,
+                    engine::Color& current);
+  void SelectType(const Showcase& s, std::int32_t& selected, int changeTo_l);
+  // Index of the first item of the pair that the chooser shows.
+  int FirstOfPair(const engine::Handle<engine::Slider>& chooser) const;
+  static bool Shown(const ObjectRef& o);
+
+  bool showSaveNotice_ = false;
+};
