@@ -117,6 +117,10 @@ void Cube_Script::OnFrame() {
       !alreadyUsed && body && body->UseGravity() && !body->IsKinematic()) {
     GameMain::GameOver(0);
   }
+  // A landed block that is not growing has nothing left to do each frame;
+  // MakeSelfBigger wakes it when it grows.
+  const engine::Animation* anim = animation.Get();
+  if (alreadyUsed && !taskScaleMaterial && !taskToDisableAnimator && !(anim && anim->IsPlaying())) SetIdle(true);
 }
 
 void Cube_Script::OnFixedStep() {
@@ -166,6 +170,21 @@ void Cube_Script::OnFirstContact(SceneObject& /*other*/) {
   SetToUnderScale();
   GameMain::oldcube_o = self;
   UiController::HPoints = SatAdd(UiController::HPoints, UiController::pointMultiplikator);
+  KeepBodyNearTheTop(*self);
+}
+
+void Cube_Script::KeepBodyNearTheTop(SceneObject& landed) {
+  // Falling blocks and pieces only ever reach the top few blocks; the rest of
+  // the tower leaves the simulation so a tall tower costs no more per step.
+  // Blocks of an earlier round died with their scene.
+  std::erase_if(simulatedLanded_, [](const ObjectRef& h) { return !h; });
+  simulatedLanded_.push_back(&landed);
+  while (simulatedLanded_.size() > kSimulatedLandedBlocks) {
+    if (SceneObject* old = simulatedLanded_.front().Get()) {
+      if (auto* body = old->GetComponent<engine::RigidBody>()) body->SetSimulated(false);
+    }
+    simulatedLanded_.pop_front();
+  }
 }
 
 void Cube_Script::SetToUnderScale() {
@@ -395,4 +414,5 @@ void Cube_Script::MakeSelfBigger(float faktor_l, float value_l) {
   clip.SetCurve("", Target::Transform, "localScale.z", depth);
   clip.SetBehaviourCurve<Cube_Script>("", "taskToDisableAnimator", animatorOff);
   anim->Play();
+  SetIdle(false);
 }

@@ -4,6 +4,8 @@
 // grows the top block and cleans up the pieces.
 #pragma once
 
+#include <deque>
+
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -86,5 +88,9 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
 
  private:
   bool OnBase() const;
+  static void KeepBodyNearTheTop(engine::SceneObject& landed);
+  // Landed blocks that still have a body in the simulation, oldest first.
+  static constexpr std::size_t kSimulatedLandedBlocks = 8;
+  static inline std::deque<ObjectRef> simulatedLanded_;
   void SetOwnTiling(engine::SceneObject& o) const;
 };
