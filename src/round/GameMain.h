@@ -14,6 +14,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
 
+namespace Assets {
+class GameDatas;
+}
+
 namespace engine {
 class Light;
 class Camera;
@@ -87,7 +91,28 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   // Class-wide state back to its class-initialisation values (tests).
   static void ResetClassState();
 
+  // The record a round plays with: MenueMain::gameData, or, when the round
+  // starts without the lobby, the stored record or a fresh first-run one.
+  static Assets::GameDatas& RoundRecord(int designCount, int backgroundCount);
+
+  // Design and background in use: the record's indices, or 0 when they lie
+  // outside this scene's lists.
+  int DesignIndex() const;
+  int BackgroundIndex() const;
+
  protected:
   void OnFirstFrame() override;
   void OnFrame() override;
+
+ private:
+  void AdvanceMeterSign();
+  float WorldX(engine::Vec2 screenPoint) const;
+  void MakeBlock(engine::Vec2 pointer);
+  void SizeBlock(engine::Vec2 pointer);
+  void DropBlock();
+  void CancelBlock();
+
+  // Hue 0 and hue 1 are the same red, so the colour alone cannot tell on which
+  // side of the wheel the walk stands; this remembers the hue last written.
+  float lastHue = -1;
 };

@@ -1,0 +1,32 @@
+#include "hud/UiController.h"
+
+#include "engine/text/Text.h"
+#include "engine/ui/Ui.h"
+
+void UiController::RemapReferences(const engine::ReferenceMap& m) {
+  m.Remap(HPoints_t);
+  m.Remap(Money_t);
+  m.Remap(lostPopup_o);
+  m.Remap(deadMessage_t);
+}
+
+void UiController::ResetClassState() {
+  HPoints = 0;
+  deadMessage.clear();
+  Money = 0;
+  pointMultiplikator = 0;
+  perfektCounter = 0;
+}
+
+void UiController::OnFirstFrame() { Money = 1000.0; }
+
+void UiController::OnFrame() {
+  if (!deadMessage.empty()) {
+    if (engine::SceneObject* popup = lostPopup_o.Get()) popup->SetActive(true);
+    if (engine::TextLabel* line = deadMessage_t.Get()) line->text = deadMessage;
+  }
+  if (engine::TextLabel* money = Money_t.Get()) {
+    money->text = engine::FormatNumber(Money, Money < 1000.0 ? "$0.00" : "$0 000.00");
+  }
+  if (engine::TextLabel* points = HPoints_t.Get()) points->text = engine::PlainInteger(HPoints);
+}

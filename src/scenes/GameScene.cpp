@@ -1,0 +1,192 @@
+// The round scene: the sliding base with the starting block, the drawing
+// holder, camera, light and background, the meter sign, and the HUD canvas.
+#include <memory>
+#include <vector>
+
+#include "base_camera/BaseController.h"
+#include "base_camera/CameraAnimtionHelper.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Ui.h"
+#include "hud/UiController.h"
+#include "round/GameMain.h"
+#include "round/RoundState.h"
+#include "scenes/Art.h"
+#include "scenes/BlockSetup.h"
+#include "scenes/LobbyArt.h"
+#include "scenes/ResultsPanel.h"
+#include "scenes/Scenes.h"
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+using namespace lobbyart;
+
+namespace {
+
+// The camera starts here so the background's scroll starts at 0.
+constexpr Vec3 kCameraStart{0, 5.25f, -10};
+// Always visible: the base between its turning points (x -7.9 to 7.9), the
+// meter sign from x 8.76 with its text, the stack and the block being drawn
+// below the camera, and the sign when it moves up to the next 25 metres.
+constexpr Vec2 kMinVisible{22, 17};
+constexpr Vec2 kViewOffset{2.2f, 1.5f};
+constexpr float kBackgroundSide = 60;  // covers windows from 1:2.8 to 3.5:1
+constexpr float kBackgroundTiling = 4;
+
+// The round's backgrounds: the shared art, tiled so that the sky's pattern
+// is about a screen high and scrolls past a little faster than the tower.
+const std::vector<std::shared_ptr<engine::Material>>& RoundBackgrounds() {
+  static const std::vector<std::shared_ptr<engine::Material>> backgrounds = [] {
+    std::vector<std::shared_ptr<engine::Material>> v;
+    for (const auto& art : BackgroundMaterials()) {
+      auto m = std::make_shared<engine::Material>(*art);
+      m->mainTextureScale = {kBackgroundTiling, kBackgroundTiling};
+      v.push_back(std::move(m));
+    }
+    return v;
+  }();
+  return backgrounds;
+}
+
+SceneObject* MakeBase(engine::Scene& scene) {
+  SceneObject* base = scene.CreateObject("Base");
+  engine::Transform& t = base->GetTransform();
+  // Its top sits where the starting block (bottom 2.25) rests on it, contact skin included.
+  t.SetPosition({0, 1.235f, 0});
+  t.SetLocalScale({8, 2, 2});
+  base->AddComponent<engine::Renderer>();
+  auto* body = base->AddComponent<engine::RigidBody>();
+  body->SetUseGravity(false);
+  body->SetKinematic(true);
+  base->AddComponent<engine::BoxCollider>();
+  base->AddComponent<BaseController>()->self_o = base;
+  return base;
+}
+
+SceneObject* MakeStartingBlock(engine::Scene& scene, SceneObject& base) {
+  SceneObject* block = scene.CreateObject("StartBlock");
+  block->tag = "Level";
+  engine::Transform& t = block->GetTransform();
+  t.SetPosition({0, 2.5f, 0});
+  t.SetLocalScale({2, 0.5f, 2});
+  t.SetParent(&base.GetTransform(), true);  // rides on the base
+  block->AddComponent<engine::Renderer>();
+  auto* body = block->AddComponent<engine::RigidBody>();
+  body->SetUseGravity(false);  // every new block waits like this until it is dropped
+  body->SetKinematic(false);
+  body->SetConstraints(engine::FreezeRotation | engine::FreezePositionZ);
+  body->SetMass(1);
+  block->AddComponent<engine::BoxCollider>();
+  return block;
+}
+
+struct Hud {
+  SceneObject* canvas = nullptr;
+  SceneObject* costText = nullptr;
+  SceneObject* lostPopup = nullptr;
+};
+
+Hud MakeHud(engine::Scene& scene, UiController& ui) {
+  Hud hud;
+  hud.canvas = scene.CreateObject("Canvas");
+  hud.canvas->AddComponent<engine::Canvas>()->referenceResolution = {1280, 720};
+
+  SceneObject* moneyBox = Panel(scene, *hud.canvas, "MoneyBox", kTopLeft, {175, -50}, {310, 72}, kBar, 24, false);
+  Panel(scene, *moneyBox, "Coin", kCentre, {-118, 0}, {44, 44}, kGold, 22, false);
+  ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {26, 0}, {230, 60}, 40, kGold,
+                     engine::TextAlign::Left, true);
+
+  SceneObject* pointsBox = Panel(scene, *hud.canvas, "PointsBox", kTopRight, {-175, -50}, {310, 72}, kBar, 24, false);
+  Label(scene, *pointsBox, "PointsCaption", "Points", kCentre, {-80, 0}, {130, 50}, 26, kSoftText,
+        engine::TextAlign::Left);
+  ui.HPoints_t = Label(scene, *pointsBox, "HPoints_t", "0", kCentre, {50, 0}, {180, 60}, 40, kText,
+                       engine::TextAlign::Right, true);
+
+  // Templates: own-active objects under a hidden holder, so their clones show
+  // by themselves. The holder sits at the canvas's top-left corner and follows
+  // it, so the cost text always appears under the money.
+  SceneObject* templates = scene.CreateObject("Templates", hud.canvas);
+  Place(*templates, kTopLeft, {0, 0}, {0, 0});
+  engine::TextLabel* cost = Label(scene, *templates, "TextEventMinus", "-$0.00", kCentre, {175, -112}, {300, 50}, 38,
+                                  engine::Color(1.0f, 0.4f, 0.34f, 1), engine::TextAlign::Center, true);
+  hud.costText = &cost->GetObject();
+  templates->SetActive(false);
+
+  hud.lostPopup = Panel(scene, *hud.canvas, "LostPopup", kCentre, {0, 0}, {680, 520}, kPanel, 36, true);
+  ui.lostPopup_o = hud.lostPopup;
+  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 205}, {640, 64}, 46, kText,
+                           engine::TextAlign::Center, true);
+  return hud;
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+  RegisterRoundState();
+
+  SceneObject* round = scene.CreateObject("GameMain");
+  auto* game = round->AddComponent<GameMain>();
+  auto* ui = round->AddComponent<UiController>();
+  game->materials = DesignMaterials();
+  game->backgrounds = RoundBackgrounds();
+
+  // The camera, with the background following it far behind the tower.
+  SceneObject* cameraObject = scene.CreateObject("MainCamera");
+  cameraObject->tag = "MainCamera";
+  cameraObject->GetTransform().SetPosition(kCameraStart);
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->minVisibleSize = kMinVisible;
+  camera->viewCenterOffset = kViewOffset;
+  camera->backgroundColor = {0.45f, 0.62f, 0.85f, 1};
+  SceneObject* background = scene.CreateObject("Background", cameraObject);
+  background->GetTransform().SetLocalPosition({kViewOffset.x, kViewOffset.y, 5 - kCameraStart.z});
+  background->GetTransform().SetLocalScale({kBackgroundSide, kBackgroundSide, 1});
+  auto* backgroundRenderer = background->AddComponent<engine::Renderer>();
+  backgroundRenderer->mesh = engine::MeshKind::Quad;
+  backgroundRenderer->sortingOrder = -100;
+  backgroundRenderer->SetSharedMaterial(game->backgrounds.front());
+  cameraObject->AddComponent<CameraAnimtionHelper>()->backgroundRenderer = backgroundRenderer;
+
+  SceneObject* lightObject = scene.CreateObject("MainLight");
+  lightObject->GetTransform().SetEulerAngles({50, -30, 0});
+  auto* light = lightObject->AddComponent<engine::Light>();
+  light->color = {1.0f, 0.95f, 0.86f, 1};
+
+  SceneObject* base = MakeBase(scene);
+  SceneObject* startingBlock = MakeStartingBlock(scene, *base);
+  SceneObject* holder = scene.CreateObject("MainCube");
+  holder->GetTransform().SetLocalScale({2, 0.5f, 2});
+
+  SceneObject* meter = scene.CreateObject("MeterText");
+  auto* sign = meter->AddComponent<engine::Text3D>();
+  sign->text = "0 Meter";
+  sign->characterSize = 0.6f;
+  sign->anchor = engine::TextAnchor::Left;
+  sign->color = {1, 1, 1, 1};
+  meter->GetTransform().SetPosition({8.76f, 2.7f, 0});
+  meter->SetActive(false);
+
+  SceneObject* marker = scene.CreateObject("HightscoreMarker");
+  marker->AddComponent<engine::Text3D>()->text = "Best";
+  marker->SetActive(false);
+
+  const Hud hud = MakeHud(scene, *ui);
+
+  game->mainCube_o = holder;
+  game->originalWood_o = startingBlock;
+  game->canvas_o = hud.canvas;
+  game->hightscore_o = marker;
+  game->mainLight = light;
+  game->mainCamera = camera;
+  game->base_o = base;
+  game->textEventMinus_o = hud.costText;
+  game->background_rend = backgroundRenderer;
+  game->MeterText = meter;
+
+  SetUpBlockBehaviour(scene, *startingBlock, *base, *hud.canvas);
+  BuildResultsPanel(scene, *hud.lostPopup, *game);
+  hud.lostPopup->SetActive(false);
+}

@@ -1,0 +1,49 @@
+#include "round/GameRoundFixture.h"
+
+TEST_F(GameRoundFixture, HudShowsMoneyAndPoints) {
+  StartRound();
+  EXPECT_EQ(Hud().Money_t->text, "$1 000.00");
+  struct MoneyCase {
+    double money;
+    const char* text;
+  };
+  const MoneyCase money[] = {
+      {1000.0, "$1 000.00"},         {999.5, "$999.50"}, {0, "$0.00"}, {12345.678, "$12 345.68"},
+      {1234567.891, "$1234 567.89"}, {-25.5, "-$25.50"},
+  };
+  for (const MoneyCase& c : money) {
+    UiController::Money = c.money;
+    Frames(1);
+    EXPECT_EQ(Hud().Money_t->text, c.text) << c.money;
+  }
+  struct PointsCase {
+    int points;
+    const char* text;
+  };
+  for (const PointsCase c : {PointsCase{0, "0"}, PointsCase{12345, "12345"}, PointsCase{-7, "-7"}}) {
+    UiController::HPoints = c.points;
+    Frames(1);
+    EXPECT_EQ(Hud().HPoints_t->text, c.text) << c.points;
+  }
+}
+
+TEST_F(GameRoundFixture, LostPopupShowsTheReasonFromTheFrameAfterTheRoundEnds) {
+  StartRound();
+  Frames(5);
+  engine::SceneObject* popup = Hud().lostPopup_o.Get();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->ActiveSelf());
+
+  GameMain::GameOver(0);
+  EXPECT_FALSE(popup->ActiveSelf());
+  Frames(1);
+  EXPECT_TRUE(popup->ActiveSelf());
+  EXPECT_EQ(Hud().deadMessage_t->text, "You missed the platform");
+  EXPECT_TRUE(Hud().deadMessage_t->GetObject().ActiveInHierarchy());
+
+  GameMain::GameOver(1);
+  UiController::Money = -25;
+  Frames(1);
+  EXPECT_EQ(Hud().deadMessage_t->text, "You're broke");
+  EXPECT_EQ(Hud().Money_t->text, "-$25.00") << "the HUD goes on after the round";
+}
