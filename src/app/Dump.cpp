@@ -1,0 +1,70 @@
+#include "app/Dump.h"
+
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Ui.h"
+
+namespace app {
+namespace {
+
+std::string Triple(engine::Vec3 v) {
+  return "[" + engine::JsonNumber(v.x) + "," + engine::JsonNumber(v.y) + "," + engine::JsonNumber(v.z) + "]";
+}
+
+// Only the object's own text component: a button's label is a child with its own entry.
+std::string TextOf(const engine::SceneObject& o) {
+  if (const auto* label = o.GetComponent<engine::TextLabel>()) return engine::JsonString(label->text);
+  if (const auto* text = o.GetComponent<engine::Text3D>()) return engine::JsonString(text->text);
+  return "null";
+}
+
+}  // namespace
+
+std::string DumpJson(const engine::Engine& engine) {
+  const engine::Scene& scene = engine.CurrentScene();
+  const engine::Time& time = engine.GetTime();
+  std::string out = "{\"frame\":" + std::to_string(time.frameCount) +
+                    ",\"time_ms\":" + engine::JsonNumber(static_cast<double>(time.nowUs) / 1000.0) +
+                    ",\"scene\":" + engine::JsonString(scene.Name()) + ",\n\"objects\":[";
+  bool first = true;
+  for (const auto& obj : scene.Objects()) {
+    if (obj->IsDestroyed()) continue;
+    const engine::Transform& t = obj->GetTransform();
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += "{\"path\":" + engine::JsonString(obj->Path()) + ",\"name\":" + engine::JsonString(obj->name) +
+           ",\"tag\":" + engine::JsonString(obj->tag) + ",\"active\":" + (obj->ActiveSelf() ? "true" : "false") +
+           ",\"pos\":" + Triple(t.Position()) + ",\"scale\":" + Triple(t.WorldScale()) + ",\"text\":" + TextOf(*obj) +
+           "}";
+  }
+  out += "],\n\"state\":{";
+  first = true;
+  for (const auto& [name, reader] : engine::StateRegistry::All()) {
+    out += first ? "\n" : ",\n";
+    first = false;
+    std::string value = reader ? reader() : std::string();
+    out += engine::JsonString(name) + ":" + (value.empty() ? "null" : value);
+  }
+  out += "}}\n";
+  return out;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (f) f << text;
+  if (f) f.close();
+  if (!f) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool WriteDump(const engine::Engine& engine, const std::string& path, std::string& error) {
+  return WriteTextFile(path, DumpJson(engine), error);
+}
+
+}  // namespace app

@@ -1,0 +1,237 @@
+#include "app/Flags.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/platform/Platform.h"
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseWhole(const std::string& s, T lo, T hi, T& out) {
+  T v{};
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  if (ec != std::errc() || p != end || s.empty() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool ParseReal(const std::string& s, double& out) {
+  double v = 0;
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, v);
+  if (ec != std::errc() || p != end || s.empty() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string NotEmpty(const std::string& v, std::string& field) {
+  if (v.empty()) return "expected a value";
+  field = v;
+  return {};
+}
+
+// Each handler returns an error message, or an empty string when the value is good.
+using Apply = std::string (*)(Options&, const std::string&);
+
+struct Flag {
+  const char* name;
+  const char* value;  // nullptr: a switch without a value
+  const char* help;
+  Apply apply;
+};
+
+constexpr int kMaxSide = 16384;
+
+const Flag kFlags[] = {
+    {"--help", nullptr, "print this list and exit",
+     [](Options& o, const std::string&) {
+       o.action = Action::Help;
+       return std::string();
+     }},
+    {"--version", nullptr, "print the version and exit",
+     [](Options& o, const std::string&) {
+       o.action = Action::Version;
+       return std::string();
+     }},
+    {"--headless", nullptr, "run without a window, on a virtual clock",
+     [](Options& o, const std::string&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"--frames", "N", "stop after N frames",
+     [](Options& o, const std::string& v) {
+       return ParseWhole<long long>(v, 0, std::numeric_limits<long long>::max() / 2, o.frames)
+                  ? std::string()
+                  : "expected a whole number of frames, got " + Quote(v);
+     }},
+    {"--scene", "NAME", "scene to start in (default Menue)",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.scene); }},
+    {"--frame-ms", "X", "virtual frame time in milliseconds for headless and scripted runs (default 16.67)",
+     [](Options& o, const std::string& v) {
+       double ms = 0;
+       if (!ParseReal(v, ms) || ms <= 0 || ms > 10000)
+         return "expected milliseconds above 0 and up to 10000, got " + Quote(v);
+       o.frameMs = ms;
+       return std::string();
+     }},
+    {"--seed", "N", "fix the random seed so that runs repeat exactly",
+     [](Options& o, const std::string& v) {
+       std::uint64_t s = 0;
+       if (!ParseWhole<std::uint64_t>(v, 0, std::numeric_limits<std::uint64_t>::max(), s))
+         return "expected a whole number from 0, got " + Quote(v);
+       o.seed = s;
+       return std::string();
+     }},
+    {"--data-dir", "DIR", "folder for the save file, preferences and log (also TOWER_DATA_DIR)",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.dataDir); }},
+    {"--script", "FILE", "play the input script in FILE (- for standard input)",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.scriptPath); }},
+    {"--dump-at-exit", "FILE", "write the scene and game state as JSON to FILE at the end",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.dumpAtExit); }},
+    {"--autoplay", "MODE", "let the built-in player play: perfect, good, poor or miss",
+     [](Options& o, const std::string& v) {
+       if (v == "perfect")
+         o.autoplay = AutoMode::Perfect;
+       else if (v == "good")
+         o.autoplay = AutoMode::Good;
+       else if (v == "poor")
+         o.autoplay = AutoMode::Poor;
+       else if (v == "miss")
+         o.autoplay = AutoMode::Miss;
+       else
+         return "expected perfect, good, poor or miss, got " + Quote(v);
+       return std::string();
+     }},
+    {"--rounds", "N", "stop after N finished rounds of the built-in player",
+     [](Options& o, const std::string& v) {
+       return ParseWhole<int>(v, 1, 1000000000, o.rounds) ? std::string()
+                                                          : "expected a whole number from 1, got " + Quote(v);
+     }},
+    {"--report", "FILE", "write the built-in player's rounds as a JSON array to FILE",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.reportPath); }},
+    {"--privacy-url", "URL", "address of the privacy-policy page (http or https)",
+     [](Options& o, const std::string& v) {
+       if (!engine::UrlOpener::IsAllowed(v)) return "expected an http or https address, got " + Quote(v);
+       o.privacyUrl = v;
+       return std::string();
+     }},
+    {"--fullscreen", nullptr, "open the window full screen",
+     [](Options& o, const std::string&) {
+       o.fullscreen = true;
+       return std::string();
+     }},
+    {"--windowed", nullptr, "open a normal window (default)",
+     [](Options& o, const std::string&) {
+       o.fullscreen = false;
+       return std::string();
+     }},
+    {"--size", "WxH", "window (and headless screen) size in pixels (default 1280x720)",
+     [](Options& o, const std::string& v) {
+       const auto x = v.find('x');
+       int w = 0, h = 0;
+       if (x == std::string::npos || !ParseWhole(v.substr(0, x), 1, kMaxSide, w) ||
+           !ParseWhole(v.substr(x + 1), 1, kMaxSide, h))
+         return "expected WIDTHxHEIGHT with sides from 1 to " + std::to_string(kMaxSide) + ", got " + Quote(v);
+       o.width = w;
+       o.height = h;
+       return std::string();
+     }},
+    {"--mute", nullptr, "no sound",
+     [](Options& o, const std::string&) {
+       o.mute = true;
+       return std::string();
+     }},
+    {"--device", "TYPE", "device type: desktop, handheld (touch input) or other",
+     [](Options& o, const std::string& v) {
+       if (v == "desktop")
+         o.device = engine::DeviceType::Desktop;
+       else if (v == "handheld")
+         o.device = engine::DeviceType::Handheld;
+       else if (v == "other")
+         o.device = engine::DeviceType::Other;
+       else
+         return "expected desktop, handheld or other, got " + Quote(v);
+       return std::string();
+     }},
+    {"--font", "FILE", "font file for all text (default: found through fontconfig)",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.fontPath); }},
+    {"--screenshot", "FILE", "write a PNG of the window to FILE (after --frames N frames)",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.screenshotPath); }},
+};
+
+const Flag* FindFlag(const std::string& name) {
+  for (const Flag& f : kFlags) {
+    if (name == f.name) return &f;
+  }
+  return nullptr;
+}
+
+// Combinations that cannot work, checked once every flag is read.
+std::string CheckCombination(const Options& o) {
+  if (o.action != Action::Run) return {};
+  if (!o.autoplay && o.rounds >= 0) return "--rounds needs --autoplay";
+  if (!o.autoplay && !o.reportPath.empty()) return "--report needs --autoplay";
+  if (o.headless && !o.screenshotPath.empty()) return "--screenshot needs the window, not --headless";
+  return {};
+}
+
+}  // namespace
+
+ParseResult ParseFlags(const std::vector<std::string>& args) {
+  ParseResult r;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg;
+    std::optional<std::string> inlineValue;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    const Flag* flag = FindFlag(name);
+    if (!flag) {
+      r.error = arg.rfind("-", 0) == 0 ? "unknown flag " + Quote(arg) : "unexpected argument " + Quote(arg);
+      return r;
+    }
+    std::string value;
+    if (flag->value) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        r.error = name + " needs a value (" + flag->value + ")";
+        return r;
+      }
+    } else if (inlineValue) {
+      r.error = name + " takes no value";
+      return r;
+    }
+    if (std::string e = flag->apply(r.options, value); !e.empty()) {
+      r.error = name + ": " + e;
+      return r;
+    }
+  }
+  r.error = CheckCombination(r.options);
+  return r;
+}
+
+std::string HelpText() {
+  std::string out = "usage: tower [flags]\n";
+  for (const Flag& f : kFlags) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : std::string());
+    if (left.size() < 24)
+      left.resize(24, ' ');
+    else
+      left += ' ';
+    out += left + f.help + "\n";
+  }
+  return out;
+}
+
+}  // namespace app

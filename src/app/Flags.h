@@ -1,0 +1,54 @@
+// Command-line flags of the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AutoPlayer.h"
+#include "engine/platform/Input.h"
+
+namespace app {
+
+enum class Action { Run, Help, Version };
+
+struct Options {
+  Action action = Action::Run;
+
+  bool headless = false;
+  long long frames = -1;  // -1: no limit
+  std::string scene = "Menue";
+  double frameMs = 1000.0 / 60.0;
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;     // empty: the platform's choice
+  std::string scriptPath;  // "-": standard input
+  std::string dumpAtExit;
+  std::optional<AutoMode> autoplay;
+  int rounds = -1;  // -1: no limit
+  std::string reportPath;
+  std::optional<std::string> privacyUrl;
+
+  // Passed to the window (size and device also to the headless input).
+  bool fullscreen = false;
+  int width = 1280;
+  int height = 720;
+  bool mute = false;
+  std::optional<engine::DeviceType> device;
+  std::string fontPath;
+  std::string screenshotPath;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+  bool Ok() const { return error.empty(); }
+};
+
+// Arguments without the program name. Accepts "--flag value" and "--flag=value".
+ParseResult ParseFlags(const std::vector<std::string>& args);
+
+// One line per flag.
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,144 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Dump.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/platform/Platform.h"
+#include "lobby/LobbyUiController.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+
+bool SetUpProcess(const Options& options, std::string& error) {
+  if (options.seed) engine::Random::SetProcessSeed(*options.seed);
+  if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
+  const std::string dir = engine::DataDirectory::Path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    error = "cannot use the data folder " + dir;
+    return false;
+  }
+  engine::Log::SetFile(dir + "/tower.log");
+  if (options.privacyUrl) LobbyUiController::privacyUrlOverride = *options.privacyUrl;
+  return true;
+}
+
+bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& error) {
+  RegisterScenes(engine);
+  if (!engine.HasScene(options.scene)) {
+    error = "--scene: no scene named \"" + options.scene + "\" (Menue or Game)";
+    return false;
+  }
+  engine::Input& input = engine.GetInput();
+  input.screenWidth = options.width;
+  input.screenHeight = options.height;
+  if (options.device) input.deviceType = *options.device;
+  engine.LoadScene(options.scene);
+  return true;
+}
+
+std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::string& error) {
+  std::unique_ptr<FrameDriver> d(new FrameDriver());
+  if (!options.scriptPath.empty()) {
+    d->script_ = ScriptRunner::Load(options.scriptPath, error);
+    if (!d->script_) return nullptr;
+  }
+  // Drawn from the process seed, so --seed repeats the player's choices too.
+  if (options.autoplay) d->player_ = std::make_unique<AutoPlayer>(*options.autoplay, engine::Random().Next());
+  d->stopWithScript_ = options.frames < 0 && options.rounds < 0;
+  d->rounds_ = options.rounds;
+  return d;
+}
+
+FrameDriver::~FrameDriver() = default;
+
+const std::vector<RoundReport>& FrameDriver::Reports() const {
+  static const std::vector<RoundReport> none;
+  return player_ ? player_->Reports() : none;
+}
+
+bool FrameDriver::BeforeFrame(engine::Engine& engine) {
+  bool scriptGoesOn = false;
+  if (script_) {
+    scriptGoesOn = script_->BeforeFrame(engine);
+    if (script_->Failed()) return false;
+  }
+  if (player_) {
+    player_->BeforeFrame(engine);
+    const auto& reports = player_->Reports();
+    for (; printed_ < reports.size(); ++printed_) {
+      std::cout << RoundLine(static_cast<int>(printed_) + 1, reports[printed_]) << '\n' << std::flush;
+    }
+    if (rounds_ > 0 && reports.size() >= static_cast<std::size_t>(rounds_)) return false;
+  }
+  return !(script_ && !scriptGoesOn && stopWithScript_);
+}
+
+std::string RoundLine(int number, const RoundReport& r) {
+  char money[64];
+  std::snprintf(money, sizeof money, "%.2f", r.money);
+  return "round " + std::to_string(number) + ": blocks " + std::to_string(r.blocksLanded) + ", perfect " +
+         std::to_string(r.perfectPlacements) + ", multiplier " + std::to_string(r.highestMultiplier) + ", points " +
+         std::to_string(r.points) + ", money $" + money + ", " + engine::JsonString(r.deadMessage);
+}
+
+std::string ReportJson(const std::vector<RoundReport>& reports) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const RoundReport& r = reports[i];
+    out += i ? ",\n" : "\n";
+    out += "{\"round\":" + std::to_string(i + 1) + ",\"blocksLanded\":" + std::to_string(r.blocksLanded) +
+           ",\"perfectPlacements\":" + std::to_string(r.perfectPlacements) +
+           ",\"highestMultiplier\":" + std::to_string(r.highestMultiplier) + ",\"points\":" + std::to_string(r.points) +
+           ",\"money\":" + engine::JsonNumber(r.money) + ",\"deadMessage\":" + engine::JsonString(r.deadMessage) + "}";
+  }
+  return out + "\n]\n";
+}
+
+bool FinishRun(const engine::Engine& engine, const FrameDriver& driver, const Options& options, std::string& error) {
+  if (!options.reportPath.empty() && !WriteTextFile(options.reportPath, ReportJson(driver.Reports()), error))
+    return false;
+  if (!options.dumpAtExit.empty() && !WriteDump(engine, options.dumpAtExit, error)) return false;
+  return true;
+}
+
+int RunHeadless(const Options& options) {
+  std::string error;
+  if (options.frames < 0 && options.rounds < 0 && options.scriptPath.empty()) {
+    std::cerr << "tower: a headless run needs --frames, --rounds or --script to end\n";
+    return 2;
+  }
+  auto driver = FrameDriver::Create(options, error);
+  if (!driver) {
+    std::cerr << error << '\n';
+    return 2;
+  }
+  engine::Engine engine;
+  if (!PrepareEngine(engine, options, error)) {
+    std::cerr << "tower: " << error << '\n';
+    return 2;
+  }
+  const float dt = static_cast<float>(options.frameMs / 1000.0);
+  for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    if (!driver->BeforeFrame(engine)) break;
+    engine.Frame(dt);
+  }
+  int code = 0;
+  if (driver->Failed()) {
+    std::cerr << driver->Error() << '\n';
+    code = 1;
+  }
+  if (!FinishRun(engine, *driver, options, error)) {
+    std::cerr << "tower: " << error << '\n';
+    code = 1;
+  }
+  return code;
+}
+
+}  // namespace app

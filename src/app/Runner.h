@@ -1,0 +1,63 @@
+// Running the game from the flags: process set-up, the per-frame driver shared
+// by the headless loop and the window, and the headless loop itself.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AutoPlayer.h"
+#include "app/Flags.h"
+#include "app/ScriptRunner.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Seed, data folder, log file and privacy address. False (with a message)
+// when the data folder cannot be used.
+bool SetUpProcess(const Options& options, std::string& error);
+
+// Registers the scenes, sizes the input and requests the first scene.
+bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& error);
+
+// Before each frame: the script, then the built-in player (which may overwrite
+// the script's input), then the count of finished rounds.
+class FrameDriver {
+ public:
+  // Nothing (with a message) when the script cannot be read or checked.
+  static std::unique_ptr<FrameDriver> Create(const Options& options, std::string& error);
+  ~FrameDriver();
+
+  // False when the run should end: the script ended (without --frames or
+  // --rounds), failed, or enough rounds are finished.
+  bool BeforeFrame(engine::Engine& engine);
+
+  // Rounds of the built-in player, oldest first (empty without one).
+  const std::vector<RoundReport>& Reports() const;
+  bool Failed() const { return script_ && script_->Failed(); }
+  std::string Error() const { return script_ ? script_->Error() : std::string(); }
+
+ private:
+  FrameDriver() = default;
+  std::optional<ScriptRunner> script_;
+  std::unique_ptr<AutoPlayer> player_;
+  bool stopWithScript_ = false;
+  int rounds_ = -1;
+  std::size_t printed_ = 0;
+};
+
+// "round K: blocks B, perfect P, multiplier M, points X, money $Y, "message""
+std::string RoundLine(int number, const RoundReport& report);
+std::string ReportJson(const std::vector<RoundReport>& reports);
+
+// Writes --report and --dump-at-exit. False (with a message) on failure.
+bool FinishRun(const engine::Engine& engine, const FrameDriver& driver, const Options& options, std::string& error);
+
+// The whole headless run; returns the exit code.
+int RunHeadless(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,82 @@
+// The game's entry point: read the flags, set up, and run in the window or headless.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Flags.h"
+#include "app/Runner.h"
+#include "engine/platform/Platform.h"
+
+#if TOWER_HAS_FRONTEND
+#include "engine/Engine.h"
+#include "engine/sdl/FrontEnd.h"
+
+namespace {
+
+int RunWindowed(const app::Options& o) {
+  std::string error;
+  auto driver = app::FrameDriver::Create(o, error);
+  if (!driver) {
+    std::cerr << error << '\n';
+    return 2;
+  }
+  engine::Engine engine;
+  if (!app::PrepareEngine(engine, o, error)) {
+    std::cerr << "tower: " << error << '\n';
+    return 2;
+  }
+  engine::sdl::WindowOptions window;
+  window.width = o.width;
+  window.height = o.height;
+  window.fullscreen = o.fullscreen;
+  window.mute = o.mute;
+  window.forceHandheld = o.device == engine::DeviceType::Handheld;
+  window.fontPath = o.fontPath;
+  window.screenshotPath = o.screenshotPath;
+  window.frames = o.frames;
+  int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine& e) { return driver->BeforeFrame(e); });
+  if (driver->Failed()) {
+    std::cerr << driver->Error() << '\n';
+    code = 1;
+  }
+  if (!app::FinishRun(engine, *driver, o, error)) {
+    std::cerr << "tower: " << error << '\n';
+    code = 1;
+  }
+  return code;
+}
+
+}  // namespace
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const app::ParseResult parsed = app::ParseFlags(args);
+  if (!parsed.Ok()) {
+    std::cerr << "tower: " << parsed.error << " (see --help)\n";
+    return 2;
+  }
+  const app::Options& o = parsed.options;
+  if (o.action == app::Action::Help) {
+    std::cout << app::HelpText();
+    return 0;
+  }
+  if (o.action == app::Action::Version) {
+    std::cout << "tower " << engine::AppVersion() << '\n';
+    return 0;
+  }
+  std::string error;
+  if (!app::SetUpProcess(o, error)) {
+    std::cerr << "tower: " << error << '\n';
+    return 2;
+  }
+#if TOWER_HAS_FRONTEND
+  if (!o.headless) return RunWindowed(o);
+#else
+  if (!o.screenshotPath.empty()) {
+    std::cerr << "tower: --screenshot needs the window, and this build has none\n";
+    return 2;
+  }
+#endif
+  return app::RunHeadless(o);
+}

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "app/Flags.h"
+
+namespace {
+
+using app::Options;
+using app::ParseFlags;
+
+struct GoodCase {
+  std::vector<std::string> args;
+  std::function<bool(const Options&)> check;
+};
+
+TEST(Flags, GoodCommandLines) {
+  const GoodCase cases[] = {
+      {{},
+       [](const Options& o) {
+         return o.action == app::Action::Run && !o.headless && o.frames == -1 && o.scene == "Menue" &&
+                std::abs(o.frameMs - 1000.0 / 60.0) < 1e-9 && !o.seed && !o.autoplay && o.rounds == -1 &&
+                o.width == 1280 && o.height == 720 && !o.device && !o.fullscreen;
+       }},
+      {{"--headless", "--frames", "10", "--scene", "Game"},
+       [](const Options& o) { return o.headless && o.frames == 10 && o.scene == "Game"; }},
+      {{"--frames=0"}, [](const Options& o) { return o.frames == 0; }},
+      {{"--frame-ms", "20"}, [](const Options& o) { return o.frameMs == 20.0; }},
+      {{"--frame-ms=0.5"}, [](const Options& o) { return o.frameMs == 0.5; }},
+      {{"--seed", "18446744073709551615"}, [](const Options& o) { return o.seed == 18446744073709551615ull; }},
+      {{"--seed", "0"}, [](const Options& o) { return o.seed == 0u; }},
+      {{"--data-dir", "/tmp/x", "--script", "-", "--dump-at-exit", "d.json"},
+       [](const Options& o) { return o.dataDir == "/tmp/x" && o.scriptPath == "-" && o.dumpAtExit == "d.json"; }},
+      {{"--autoplay", "poor", "--rounds", "3", "--report", "r.json"},
+       [](const Options& o) { return o.autoplay == AutoMode::Poor && o.rounds == 3 && o.reportPath == "r.json"; }},
+      {{"--autoplay=miss"}, [](const Options& o) { return o.autoplay == AutoMode::Miss; }},
+      {{"--size", "800x600"}, [](const Options& o) { return o.width == 800 && o.height == 600; }},
+      {{"--device", "handheld"}, [](const Options& o) { return o.device == engine::DeviceType::Handheld; }},
+      {{"--device", "other"}, [](const Options& o) { return o.device == engine::DeviceType::Other; }},
+      {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
+      {{"--fullscreen", "--windowed"}, [](const Options& o) { return !o.fullscreen; }},
+      {{"--mute", "--font", "f.ttf", "--screenshot", "s.png", "--frames", "3"},
+       [](const Options& o) { return o.mute && o.fontPath == "f.ttf" && o.screenshotPath == "s.png"; }},
+      {{"--privacy-url", "https://example.org/privacy"},
+       [](const Options& o) { return o.privacyUrl == "https://example.org/privacy"; }},
+      {{"--help"}, [](const Options& o) { return o.action == app::Action::Help; }},
+      {{"--version"}, [](const Options& o) { return o.action == app::Action::Version; }},
+      // Asking for help wins over combinations that could not run.
+      {{"--rounds", "2", "--help"}, [](const Options& o) { return o.action == app::Action::Help; }},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const auto r = ParseFlags(c.args);
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_TRUE(c.check(r.options));
+  }
+}
+
+TEST(Flags, BadCommandLinesNameTheProblem) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-1"}, "--frames"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames", "10x"}, "--frames"},
+      {{"--frames", "99999999999999999999999"}, "--frames"},
+      {{"--frame-ms", "0"}, "--frame-ms"},
+      {{"--frame-ms", "-5"}, "--frame-ms"},
+      {{"--frame-ms", "inf"}, "--frame-ms"},
+      {{"--frame-ms", "nan"}, "--frame-ms"},
+      {{"--seed", "-3"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--scene", ""}, "--scene"},
+      {{"--data-dir="}, "--data-dir"},
+      {{"--size", "800"}, "--size"},
+      {{"--size", "0x600"}, "--size"},
+      {{"--size", "800x"}, "--size"},
+      {{"--size", "800x600x2"}, "--size"},
+      {{"--size", "99999x600"}, "--size"},
+      {{"--autoplay", "great"}, "--autoplay"},
+      {{"--device", "tablet"}, "--device"},
+      {{"--rounds", "0"}, "--rounds"},
+      {{"--rounds", "3"}, "--rounds needs --autoplay"},
+      {{"--report", "r.json"}, "--report needs --autoplay"},
+      {{"--headless", "--screenshot", "s.png"}, "--screenshot"},
+      {{"--privacy-url", "javascript:alert(1)"}, "--privacy-url"},
+      {{"--privacy-url", "file:///etc/passwd"}, "--privacy-url"},
+      {{"--mute=yes"}, "--mute takes no value"},
+      {{"--bogus"}, "unknown flag \"--bogus\""},
+      {{"-h"}, "unknown flag"},
+      {{"Game"}, "unexpected argument \"Game\""},
+  };
+  for (const auto& [args, expected] : cases) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    const auto r = ParseFlags(args);
+    ASSERT_FALSE(r.Ok());
+    EXPECT_NE(r.error.find(expected), std::string::npos) << r.error;
+  }
+}
+
+TEST(Flags, HelpHasOneLinePerFlag) {
+  const std::vector<std::string> flags = {
+      "--help",       "--version",  "--headless",     "--frames",   "--scene",  "--frame-ms", "--seed",
+      "--data-dir",   "--script",   "--dump-at-exit", "--autoplay", "--rounds", "--report",   "--privacy-url",
+      "--fullscreen", "--windowed", "--size",         "--mute",     "--device", "--font",     "--screenshot",
+  };
+  std::istringstream help(app::HelpText());
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(help, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_GT(line.size(), 26u) << "no description: " << line;
+  }
+  std::vector<std::string> expected = flags;
+  std::sort(expected.begin(), expected.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expected);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Runner.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Platform.h"
+#include "lobby/LobbyUiController.h"
+
+namespace {
+
+std::string WriteScript(const std::string& name, const std::string& text) {
+  const std::string path = ::testing::TempDir() + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(Runner, SetUpAppliesSeedDataFolderLogAndPrivacyAddress) {
+  const std::string dir = ::testing::TempDir() + "/app_runner_data";
+  std::filesystem::remove_all(dir);
+  app::Options o;
+  o.seed = 77;
+  o.dataDir = dir;
+  o.privacyUrl = "https://example.org/policy";
+  std::string error;
+  ASSERT_TRUE(app::SetUpProcess(o, error)) << error;
+
+  EXPECT_EQ(engine::DataDirectory::Path(), dir);
+  engine::Log::Error("app runner test line");
+  std::ifstream log(dir + "/tower.log");
+  std::string content((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(content.find("app runner test line"), std::string::npos);
+  EXPECT_EQ(LobbyUiController::privacyUrlOverride, "https://example.org/policy");
+
+  engine::Random first;
+  const std::uint64_t a = first.Next();
+  ASSERT_TRUE(app::SetUpProcess(o, error));
+  engine::Random again;
+  EXPECT_EQ(again.Next(), a) << "the same --seed repeats the same numbers";
+  engine::Log::SetFile("");
+  engine::DataDirectory::ClearOverride();
+  engine::Random::ClearProcessSeed();
+  LobbyUiController::privacyUrlOverride.clear();
+}
+
+TEST(Runner, TheEndOfTheScriptEndsTheRunOnlyWithoutAFrameLimit) {
+  const std::string script = WriteScript("app_runner_wait.txt", "wait 2\n");
+  for (long long frames : {-1LL, 10LL}) {
+    SCOPED_TRACE(frames);
+    app::Options o;
+    o.scriptPath = script;
+    o.frames = frames;
+    std::string error;
+    auto driver = app::FrameDriver::Create(o, error);
+    ASSERT_TRUE(driver) << error;
+    engine::Engine engine;
+    EXPECT_TRUE(driver->BeforeFrame(engine));
+    EXPECT_TRUE(driver->BeforeFrame(engine));
+    EXPECT_EQ(driver->BeforeFrame(engine), frames >= 0);
+    EXPECT_FALSE(driver->Failed());
+  }
+}
+
+TEST(Runner, ABadOrMissingScriptIsRefusedBeforeTheRun) {
+  app::Options o;
+  std::string error;
+  o.scriptPath = WriteScript("app_runner_bad.txt", "wait 1\nhop\n");
+  EXPECT_FALSE(app::FrameDriver::Create(o, error));
+  EXPECT_EQ(error, "script:2: unknown command \"hop\"");
+  o.scriptPath = ::testing::TempDir() + "/app_runner_no_such_script.txt";
+  EXPECT_FALSE(app::FrameDriver::Create(o, error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST(Runner, PrepareRefusesAnUnknownScene) {
+  engine::Engine engine;
+  app::Options o;
+  o.scene = "Nowhere";
+  std::string error;
+  EXPECT_FALSE(app::PrepareEngine(engine, o, error));
+  EXPECT_NE(error.find("Nowhere"), std::string::npos);
+  o.scene = "Game";
+  o.width = 640;
+  o.height = 960;
+  o.device = engine::DeviceType::Handheld;
+  ASSERT_TRUE(app::PrepareEngine(engine, o, error)) << error;
+  EXPECT_EQ(engine.PendingSceneLoad(), "Game");
+  EXPECT_EQ(engine.GetInput().screenWidth, 640);
+  EXPECT_EQ(engine.GetInput().screenHeight, 960);
+  EXPECT_EQ(engine.GetInput().deviceType, engine::DeviceType::Handheld);
+}
+
+}  // namespace
