@@ -20,40 +20,15 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "support/GameTestBase.h"
 
-class RoundFixture : public ::testing::Test {
+class RoundFixture : public GameTestBase {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("tower-block-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(dataDir_);
-    engine::DataDirectory::SetOverride(dataDir_.string());
-    engine::Random::SetProcessSeed(20240611);
-    GameMain::ResetClassState();
-    UiController::ResetClassState();
-    GoldTexController::ResetClassState();
-    BaseController::ResetClassState();
-    GetPointsByHightTextAnimationHelper::ResetClassState();
-    MenueMain::ResetClassState();
-    engine_ = std::make_unique<engine::Engine>();
-    RegisterScenes(*engine_);
-  }
-
-  void TearDown() override {
-    engine_.reset();
-    engine::DataDirectory::ClearOverride();
-    engine::Random::ClearProcessSeed();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-  }
+  RoundFixture() : GameTestBase("block", 20240611) {}
 
   // Runs frames of dt seconds for about `seconds`.
   void Run(double seconds, float dt = 0.02f) {
     const int frames = static_cast<int>(seconds / dt + 0.5);
     for (int i = 0; i < frames; ++i) engine_->Frame(dt);
   }
-
-  std::unique_ptr<engine::Engine> engine_;
-  std::filesystem::path dataDir_;
 };

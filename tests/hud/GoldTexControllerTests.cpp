@@ -18,24 +18,18 @@
 #include "round/GameMain.h"
 #include "scenes/ResultsPanel.h"
 #include "scenes/Scenes.h"
+#include "support/GameTestBase.h"
 
 using engine::SceneObject;
 
 namespace {
 
-class ResultsPanelTest : public ::testing::Test {
+class ResultsPanelTest : public GameTestBase {
  protected:
+  ResultsPanelTest() : GameTestBase("results") {}
+
   void SetUp() override {
-    static int serial = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tower-results-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(dir_);
-    engine::DataDirectory::SetOverride(dir_.string());
-    MenueMain::ResetClassState();
-    UiController::ResetClassState();
-    GoldTexController::ResetClassState();
-    engine_ = std::make_unique<engine::Engine>();
-    RegisterScenes(*engine_);
+    GameTestBase::SetUp();
     // The popup as the round has it: hidden at load, the round controller on
     // an object that stays off so no round runs.
     engine_->RegisterScene("Results", [](engine::Scene& s) {
@@ -54,12 +48,6 @@ class ResultsPanelTest : public ::testing::Test {
     Step();
   }
 
-  void TearDown() override {
-    engine_.reset();
-    engine::DataDirectory::ClearOverride();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine_->Frame(0.02f);
@@ -87,8 +75,6 @@ class ResultsPanelTest : public ::testing::Test {
     return -1;
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(ResultsPanelTest, AwardTextsHighscoreAndClipTimes) {
@@ -164,7 +150,7 @@ TEST_F(ResultsPanelTest, CountUpShowsTheAwardStepByStep) {
 }
 
 TEST_F(ResultsPanelTest, FailedSaveKeepsTheAwardButShowsNoCountUp) {
-  std::filesystem::create_directories(dir_ / "data.dat");  // a folder where the file should be
+  std::filesystem::create_directories(dataDir_ / "data.dat");  // a folder where the file should be
   EndRound(100, 20, 2, 0);
   EXPECT_EQ(MenueMain::gameData->gold, 130);
   Step(200);

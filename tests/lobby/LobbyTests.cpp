@@ -19,6 +19,7 @@
 #include "persistence/MenueMain.h"
 #include "scenes/Art.h"
 #include "scenes/Scenes.h"
+#include "support/GameTestBase.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -26,30 +27,9 @@ using Flags = Assets::OwnedFlags;
 
 namespace {
 
-class LobbyTest : public ::testing::Test {
+class LobbyTest : public GameTestBase {
  protected:
-  void SetUp() override {
-    static int serial = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tower-lobby-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(dir_);
-    engine::DataDirectory::SetOverride(dir_.string());
-    engine::Preferences::Reload();
-    MenueMain::ResetClassState();
-    LobbyUiController::ResetClassState();
-    engine::Log::ClearRecent();
-    engine::UrlOpener::ClearRequests();
-    engine_ = std::make_unique<engine::Engine>();
-    RegisterScenes(*engine_);
-  }
-
-  void TearDown() override {
-    engine_.reset();
-    engine::DataDirectory::ClearOverride();
-    engine::Preferences::Reload();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  LobbyTest() : GameTestBase("lobby") {}
 
   void OpenLobby() {
     engine_->LoadScene("Menue");
@@ -101,8 +81,6 @@ class LobbyTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(LobbyTest, FirstRunCreatesSavesAndShowsTheRecord) {
@@ -169,7 +147,7 @@ TEST_F(LobbyTest, UnreadableOrMissingSaveStartsAFreshRecordAndSaysSo) {
     OpenLobby();
     Data().gold = 900;
     ASSERT_TRUE(MenueMain::SaveData());
-    const auto path = dir_ / "data.dat";
+    const auto path = dataDir_ / "data.dat";
     if (missing) {
       std::filesystem::remove(path);
     } else {

@@ -23,35 +23,18 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "support/GameTestBase.h"
 
-class GameRoundFixture : public ::testing::Test {
+class GameRoundFixture : public GameTestBase {
  protected:
   static constexpr float kDt = 0.02f;
 
+  GameRoundFixture() : GameTestBase("round", 777) {}
+
   void SetUp() override {
-    static int serial = 0;
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("tower-round-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(dataDir_);
-    engine::DataDirectory::SetOverride(dataDir_.string());
-    engine::Random::SetProcessSeed(777);
-    GameMain::ResetClassState();
-    UiController::ResetClassState();
-    GoldTexController::ResetClassState();
-    BaseController::ResetClassState();
-    MenueMain::ResetClassState();
-    engine_ = std::make_unique<engine::Engine>();
-    RegisterScenes(*engine_);
+    GameTestBase::SetUp();
     engine_->GetInput().screenWidth = 1024;
     engine_->GetInput().screenHeight = 512;
-  }
-
-  void TearDown() override {
-    engine_.reset();
-    engine::DataDirectory::ClearOverride();
-    engine::Random::ClearProcessSeed();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
   }
 
   // Loads "Game" and runs its first frame (the round set-up). The base is held
@@ -95,6 +78,4 @@ class GameRoundFixture : public ::testing::Test {
   engine::SceneObject* InHand() { return Game().currentCube_o.Get(); }
   static engine::Material& Own(engine::SceneObject& o) { return o.GetComponent<engine::Renderer>()->OwnMaterial(); }
 
-  std::unique_ptr<engine::Engine> engine_;
-  std::filesystem::path dataDir_;
 };

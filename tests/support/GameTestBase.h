@@ -1,0 +1,68 @@
+// Shared set-up for tests that run the game's scenes headless: a throw-away
+// data folder, every class-wide field back to its initial value, and an
+// engine with both scenes registered.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base_camera/BaseController.h"
+#include "block/Cube_Script.h"
+#include "block/GetPointsByHightTextAnimationHelper.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Platform.h"
+#include "hud/GoldTexController.h"
+#include "hud/UiController.h"
+#include "lobby/LobbyUiController.h"
+#include "persistence/MenueMain.h"
+#include "round/GameMain.h"
+#include "scenes/Scenes.h"
+
+class GameTestBase : public ::testing::Test {
+ protected:
+  // A seed of 0 leaves the random seeds differing per run.
+  explicit GameTestBase(const char* folderTag, std::uint64_t seed = 0) : tag_(folderTag), seed_(seed) {}
+
+  void SetUp() override {
+    static int serial = 0;
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("tower-" + tag_ + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::create_directories(dataDir_);
+    engine::DataDirectory::SetOverride(dataDir_.string());
+    engine::Preferences::Reload();
+    if (seed_ != 0) engine::Random::SetProcessSeed(seed_);
+    GameMain::ResetClassState();
+    UiController::ResetClassState();
+    GoldTexController::ResetClassState();
+    BaseController::ResetClassState();
+    GetPointsByHightTextAnimationHelper::ResetClassState();
+    MenueMain::ResetClassState();
+    LobbyUiController::ResetClassState();
+    engine::Log::ClearRecent();
+    engine::UrlOpener::ClearRequests();
+    engine_ = std::make_unique<engine::Engine>();
+    RegisterScenes(*engine_);
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    engine::DataDirectory::ClearOverride();
+    engine::Preferences::Reload();
+    engine::Random::ClearProcessSeed();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  std::unique_ptr<engine::Engine> engine_;
+  std::filesystem::path dataDir_;
+
+ private:
+  std::string tag_;
+  std::uint64_t seed_;
+};
