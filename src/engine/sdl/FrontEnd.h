@@ -15,10 +15,15 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   bool mute = false;
-  bool forceHandheld = false;   // read touches (finger events) instead of the mouse
-  std::string fontPath;         // empty: found through fontconfig
-  std::string screenshotPath;   // write a PNG after `frames` frames, then quit
-  long frames = -1;             // -1: run until the window closes
+  bool forceHandheld = false;  // read touches (finger events) instead of the mouse
+  std::string fontPath;        // empty: found through fontconfig
+  std::string screenshotPath;  // write a PNG after `frames` frames, then quit
+  long frames = -1;            // -1: run until the window closes
+  // Scripted and recorded runs: every frame lasts exactly this long (0: the
+  // real frame time, clamped to 0.1 s), and the real pointer is ignored so it
+  // cannot disturb the script.
+  double frameSeconds = 0;
+  bool ignoreRealPointer = false;
 };
 
 // Called before every engine frame; may overwrite the input (scripts, the

@@ -1,0 +1,403 @@
+#include "engine/sdl/FrontEnd.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AudioCues.h"
+#include "engine/platform/Platform.h"
+#include "engine/sdl/Audio.h"
+#include "engine/sdl/CanvasDrawer.h"
+#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlyphAtlas.h"
+#include "engine/sdl/Png.h"
+#include "engine/sdl/PointerInput.h"
+#include "engine/sdl/QuadBatch.h"
+#include "engine/sdl/TextureCache.h"
+#include "engine/sdl/WorldDrawer.h"
+
+namespace engine::sdl {
+namespace {
+
+struct ContextKind {
+  GlFlavour flavour;
+  const char* name;
+  int major, minor, profile;
+};
+
+constexpr ContextKind kContexts[] = {
+    {GlFlavour::Core33, "gl33", 3, 3, SDL_GL_CONTEXT_PROFILE_CORE},
+    {GlFlavour::Es3, "es3", 3, 0, SDL_GL_CONTEXT_PROFILE_ES},
+    {GlFlavour::Legacy21, "gl21", 2, 1, 0},
+};
+
+// The window and its GL context, created together: some drivers tie a
+// window to the kind of context it was made for, so each try gets a new one.
+struct Surface {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GlApi gl;
+
+  ~Surface() { Destroy(); }
+
+  bool TryCreate(const ContextKind& k, const WindowOptions& o, int samples, std::string& error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, k.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, k.minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Tower", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
+                              std::max(o.height, 1), flags);
+    if (!window) {
+      error = SDL_GetError();
+      return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context || SDL_GL_MakeCurrent(window, context) != 0 || !gl.Load(k.flavour, error)) {
+      if (error.empty()) error = SDL_GetError();
+      Destroy();
+      return false;
+    }
+    return true;
+  }
+
+  void Destroy() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+  }
+
+  // GL 3.3 core, then GL ES 3, then GL 2.1; TOWER_GL=gl33|es3|gl21 picks one.
+  // Multisampling where the GPU does it; a software renderer pays for it
+  // several times over, so there the shapes keep their own smooth edges.
+  bool Create(const WindowOptions& o, std::string& error) {
+    const char* forced = std::getenv("TOWER_GL");
+    for (const ContextKind& k : kContexts) {
+      if (forced && *forced && std::string(forced) != k.name) continue;
+      for (int samples : {4, 0}) {
+        std::string why;
+        if (!TryCreate(k, o, samples, why)) {
+          error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
+          continue;
+        }
+        const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+        const std::string r = renderer ? renderer : "";
+        const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                              r.find("SwiftShader") != std::string::npos;
+        if (samples > 0 && software) {
+          Destroy();
+          continue;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// A small procedural icon: three stacked blocks.
+void SetIcon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+  const struct {
+    int x, y, w;
+    Uint8 r, g, b;
+  } blocks[] = {{4, 22, 24, 0xE8, 0x6A, 0x3A}, {7, 13, 18, 0xF2, 0xB1, 0x34}, {10, 4, 12, 0x4C, 0xB8, 0x8C}};
+  for (const auto& b : blocks) {
+    SDL_Rect r{b.x, b.y, b.w, 8};
+    SDL_FillRect(icon, &r, SDL_MapRGBA(icon->format, b.r, b.g, b.b, 255));
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+
+// Everything that draws; destroyed before the GL context goes.
+struct Drawing {
+  explicit Drawing(const GlApi& gl)
+      : gl(gl), atlas(gl), textures(gl), world(gl, indices, quads, atlas, textures), canvas(quads, atlas, textures) {}
+  const GlApi& gl;
+  QuadIndices indices;
+  QuadBatch quads;
+  GlyphAtlas atlas;
+  TextureCache textures;
+  WorldDrawer world;
+  CanvasDrawer canvas;
+  GLuint vertexArray = 0;
+
+  ~Drawing() {
+    if (vertexArray) gl.DeleteVertexArrays(1, &vertexArray);
+  }
+
+  bool Init(const std::string& fontPath, std::string& error) {
+    // Core and ES contexts need a vertex array bound; one serves for everything.
+    if (gl.flavour != GlFlavour::Legacy21) {
+      gl.GenVertexArrays(1, &vertexArray);
+      gl.BindVertexArray(vertexArray);
+    }
+    indices.Init(gl);
+    if (!quads.Init(gl, indices, error) || !world.Init(error)) return false;
+    atlas.Init(fontPath);
+    atlas.beforeReset = [this] { quads.Flush(); };
+    return true;
+  }
+
+  void Frame(engine::Scene& scene, int w, int h, bool paused) {
+    gl.Viewport(0, 0, w, h);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    world.Draw(scene, w, h);
+    canvas.Draw(scene, w, h);
+    if (paused) canvas.DrawOverlay("Paused", w, h);
+    textures.Collect();
+  }
+};
+
+bool Screenshot(const GlApi& gl, int w, int h, const std::string& path, std::string& error) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.Finish();
+  gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's rows go bottom up, a PNG's top down.
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
+    std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
+    for (int x = 0; x < w; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  return WritePng(path, w, h, rgb, error);
+}
+
+class Session {
+ public:
+  Session(engine::Engine& engine, const WindowOptions& o, const BeforeFrame& beforeFrame)
+      : engine_(engine), o_(o), beforeFrame_(beforeFrame), windowedW_(o.width), windowedH_(o.height) {}
+
+  int Run() {
+    engine::Input& input = engine_.GetInput();
+    if (o_.forceHandheld) input.deviceType = engine::DeviceType::Handheld;
+    const bool touch = input.deviceType != engine::DeviceType::Desktop;
+    // Each drag once: in touch mode the mouse becomes fingers, otherwise fingers become the mouse.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, touch ? "1" : "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      Log::Error(std::string("cannot start the window: ") + SDL_GetError());
+      return 1;
+    }
+    if (TTF_Init() != 0) Log::Error(std::string("text is not drawn: ") + TTF_GetError());
+    int code = RunWithVideo();
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
+    return code;
+  }
+
+ private:
+  int RunWithVideo() {
+    Surface surface;
+    std::string error;
+    if (!surface.Create(o_, error)) {
+      Log::Error("cannot open an OpenGL window: " + error);
+      return 1;
+    }
+    SetIcon(surface.window);
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive vsync where there is one
+    auto glString = [&](GLenum what) {
+      const auto* v = reinterpret_cast<const char*>(surface.gl.GetString(what));
+      return std::string(v ? v : "?");
+    };
+    Log::Info("OpenGL: " + glString(GL_VERSION) + " on " + glString(GL_RENDERER));
+
+    int code = 0;
+    {
+      Drawing drawing(surface.gl);
+      if (!drawing.Init(o_.fontPath, error)) {
+        Log::Error("cannot set up drawing: " + error);
+        return 1;
+      }
+      Audio audio;
+      audio.Open();
+      audio.SetMuted(o_.mute || engine::Preferences::GetString("mute", "0") == "1");
+      engine::UrlOpener::SetHandler(&OpenUrl);
+      code = Loop(surface, drawing, audio);
+      engine::UrlOpener::SetHandler(nullptr);
+    }
+    return code;
+  }
+
+  void SetFullscreen(SDL_Window* w, bool on) {
+    const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (on == full) return;
+    if (on) {
+      SDL_GetWindowSize(w, &windowedW_, &windowedH_);
+      SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_SetWindowFullscreen(w, 0);
+      // Not every window manager (or none at all) gives the old size back.
+      if (windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(w, windowedW_, windowedH_);
+    }
+  }
+
+  // Window, keyboard and pointer events; false when the window closes.
+  bool PumpEvents(Surface& surface, Audio& audio) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          return false;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            focused_ = false;
+          }
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+          break;
+        case SDL_KEYDOWN: {
+          if (e.key.repeat) break;
+          const SDL_Keycode k = e.key.keysym.sym;
+          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+          if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+            SetFullscreen(surface.window, !(SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+          } else if (k == SDLK_ESCAPE && (SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+            SetFullscreen(surface.window, false);
+          } else if (k == SDLK_m && !alt) {
+            audio.SetMuted(!audio.Muted());
+            engine::Preferences::SetString("mute", audio.Muted() ? "1" : "0");
+          }
+          break;
+        }
+        default:
+          if (!o_.ignoreRealPointer) pointer_.Handle(e);
+          break;
+      }
+    }
+    return true;
+  }
+
+  int Loop(Surface& surface, Drawing& drawing, Audio& audio) {
+    engine::Input& input = engine_.GetInput();
+    // Finite runs (screenshots, tools) are never held by a missing focus.
+    const bool automated = !o_.screenshotPath.empty() || o_.frames >= 0;
+    // TOWER_DRAW_STATS: once a second, the drawing cost and what was culled (to stderr).
+    const bool stats = std::getenv("TOWER_DRAW_STATS") != nullptr;
+    engine::AudioCues::Take();  // nothing from before the window opened
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    long frames = 0;
+    bool wasPaused = false;
+    int w = 1, h = 1;
+    double drawSeconds = 0, statsStart = 0;
+    long statsFrames = 0;
+
+    while (o_.frames < 0 || frames < o_.frames) {
+      if (!PumpEvents(surface, audio)) break;
+      int winW = 1, winH = 1;
+      SDL_GetWindowSize(surface.window, &winW, &winH);
+      SDL_GL_GetDrawableSize(surface.window, &w, &h);
+      w = std::max(w, 1);
+      h = std::max(h, 1);
+      pointer_.SetScreen(winW, winH, w, h);
+      input.screenWidth = w;
+      input.screenHeight = h;
+
+      const bool paused = !focused_ && !automated;
+      if (paused) {
+        if (!wasPaused) {
+          pointer_.Cancel();
+          audio.SetPaused(true);
+          wasPaused = true;
+        }
+        drawing.Frame(engine_.CurrentScene(), w, h, true);
+        SDL_GL_SwapWindow(surface.window);
+        SDL_Delay(50);
+        continue;
+      }
+      const Uint64 now = SDL_GetPerformanceCounter();
+      double dt = static_cast<double>(now - last) * tick;
+      last = now;
+      if (wasPaused) {
+        audio.SetPaused(false);
+        wasPaused = false;
+        dt = 1.0 / 60.0;  // the pause does not count as game time
+      }
+      if (o_.frameSeconds > 0) dt = o_.frameSeconds;
+      dt = std::clamp(dt, 0.0, 0.1);
+
+      pointer_.SetTouchMode(input.deviceType != engine::DeviceType::Desktop);
+      pointer_.Apply(input);
+      if (beforeFrame_ && !beforeFrame_(engine_)) break;
+      engine_.Frame(static_cast<float>(dt));
+      ++frames;
+      for (const engine::AudioCue& cue : engine::AudioCues::Take()) audio.Play(cue.name, cue.pitch);
+
+      const Uint64 drawStart = SDL_GetPerformanceCounter();
+      drawing.Frame(engine_.CurrentScene(), w, h, false);
+      if (stats) {
+        drawing.gl.Finish();
+        drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) * tick;
+        ++statsFrames;
+        const double t = static_cast<double>(SDL_GetPerformanceCounter()) * tick;
+        if (t - statsStart >= 1.0) {
+          const WorldStats& s = drawing.world.Stats();
+          SDL_Log("draw %.2f ms/frame, %ld frames; visited %zu (%.0f us), drawn %zu, texts %zu, world draw calls %zu",
+                  1000.0 * drawSeconds / static_cast<double>(statsFrames), statsFrames, s.objectsVisited,
+                  s.collectMicros, s.renderersDrawn, s.textsDrawn, s.drawCalls);
+          statsStart = t;
+          drawSeconds = 0;
+          statsFrames = 0;
+        }
+      }
+      // The last frame of a recorded run is read before it is shown.
+      if (!o_.screenshotPath.empty() && o_.frames >= 0 && frames >= o_.frames) break;
+      SDL_GL_SwapWindow(surface.window);
+    }
+
+    if (o_.screenshotPath.empty()) return 0;
+    // Draw the final state once more (the shown buffer's content is gone after a swap).
+    drawing.Frame(engine_.CurrentScene(), w, h, false);
+    std::string error;
+    if (!Screenshot(drawing.gl, w, h, o_.screenshotPath, error)) {
+      Log::Error("--screenshot: " + error);
+      return 1;
+    }
+    return 0;
+  }
+
+  engine::Engine& engine_;
+  const WindowOptions& o_;
+  const BeforeFrame& beforeFrame_;
+  PointerInput pointer_;
+  bool focused_ = true;
+  int windowedW_, windowedH_;  // to return to after fullscreen
+};
+
+}  // namespace
+
+int RunWindow(engine::Engine& engine, const WindowOptions& options, const BeforeFrame& beforeFrame) {
+  Session session(engine, options, beforeFrame);
+  return session.Run();
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,309 @@
+#include "engine/sdl/GlyphAtlas.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kPad = 1;
+constexpr int kWhiteBlock = 4;
+
+// Path of the best match for the family at this weight, or "" when fontconfig has nothing.
+std::string MatchFont(const char* family, int weight) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  std::string path;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) path = reinterpret_cast<char*>(file);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  FcConfigDestroy(config);
+  return path;
+}
+
+bool Readable(const std::string& path) { return !path.empty() && std::ifstream(path, std::ios::binary).good(); }
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    char32_t c = 0;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      c = b & 0x07;
+    } else {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool ok = i + static_cast<std::size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto n = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((n & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (n & 0x3F);
+    }
+    if (!ok || c > 0x10FFFF) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+GlyphAtlas::~GlyphAtlas() {
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  if (texture_) gl_.DeleteTextures(1, &texture_);
+}
+
+bool GlyphAtlas::Init(const std::string& fontFile) {
+  if (!fontFile.empty()) {
+    if (Readable(fontFile)) {
+      regularPath_ = boldPath_ = fontFile;
+      fakeBold_ = true;
+    } else {
+      Log::Error("--font: cannot read " + fontFile + "; using the default font");
+    }
+  }
+  if (regularPath_.empty()) {
+    regularPath_ = MatchFont("DejaVu Sans", FC_WEIGHT_REGULAR);
+    boldPath_ = MatchFont("DejaVu Sans", FC_WEIGHT_BOLD);
+    if (!Readable(boldPath_)) {
+      boldPath_ = regularPath_;
+      fakeBold_ = true;
+    }
+  }
+  if (!Readable(regularPath_)) {
+    Log::Error("no font found (install fonts-dejavu-core or pass --font FILE): text is not drawn");
+    regularPath_.clear();
+  }
+
+  GLint maxSize = 0;
+  gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  size_ = std::clamp(static_cast<int>(maxSize), 256, 2048);
+  gl_.GenTextures(1, &texture_);
+  gl_.BindTexture(GL_TEXTURE_2D, texture_);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  Reset();
+  if (HasFont() && !Font(32, false)) {
+    Log::Error("cannot open the font " + regularPath_ + ": " + TTF_GetError());
+    regularPath_.clear();
+  }
+  return HasFont();
+}
+
+void GlyphAtlas::Reset() {
+  glyphs_.clear();
+  // White RGB everywhere and coverage in alpha, so glyphs tint like any texture.
+  std::vector<std::uint32_t> clear(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_), 0x00FFFFFFu);
+  for (int y = 0; y < kWhiteBlock; ++y) {
+    for (int x = 0; x < kWhiteBlock; ++x) clear[static_cast<std::size_t>(y * size_ + x)] = 0xFFFFFFFFu;
+  }
+  gl_.BindTexture(GL_TEXTURE_2D, texture_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_, size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+  whiteU_ = whiteV_ = (kWhiteBlock * 0.5f) / static_cast<float>(size_);
+  shelfX_ = kWhiteBlock + kPad;
+  shelfY_ = 0;
+  shelfH_ = kWhiteBlock;
+}
+
+int GlyphAtlas::ClampPx(float px) {
+  if (!(px > 0.0f)) return 4;
+  return std::clamp(static_cast<int>(std::lround(std::min(px, 1000.0f))), 4, 320);
+}
+
+TTF_Font* GlyphAtlas::Font(int px, bool bold) {
+  if (!HasFont()) return nullptr;
+  const auto key = std::make_pair(px, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (fonts_.size() >= 24) {
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), px);
+  if (!f) return nullptr;
+  if (bold && fakeBold_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = f;
+  return f;
+}
+
+int GlyphAtlas::Ascent(int px, bool bold) {
+  TTF_Font* f = Font(px, bold);
+  return f ? TTF_FontAscent(f) : px;
+}
+
+int GlyphAtlas::LineSkip(int px, bool bold) {
+  TTF_Font* f = Font(px, bold);
+  return f ? TTF_FontLineSkip(f) : px;
+}
+
+int GlyphAtlas::Kerning(char32_t previous, char32_t c, int px, bool bold) {
+  TTF_Font* f = Font(px, bold);
+  if (!f || previous == 0) return 0;
+  const int k = TTF_GetFontKerningSizeGlyphs32(f, previous, c);
+  return k > -px && k < px ? k : 0;
+}
+
+bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
+  if (w + kPad > size_ || h + kPad > size_) return false;
+  if (shelfX_ + w + kPad > size_) {
+    shelfY_ += shelfH_ + kPad;
+    shelfX_ = 0;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + h + kPad > size_) return false;
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + kPad;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
+  const Key key{c, px, bold};
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  Glyph g;
+  TTF_Font* f = Font(px, bold);
+  if (!f) return g;
+  if (!TTF_GlyphIsProvided32(f, c)) {
+    if (c == U'?') return g;
+    return glyphs_[key] = Get(U'?', px, bold);
+  }
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+  g.advance = advance;
+  if (c == U' ' || c == U'\t' || c == U'\n') return glyphs_[key] = g;
+
+  SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, c, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  if (!s) return glyphs_[key] = g;
+  // Crop to the covered pixels; SDL_ttf puts the pen at max(0, -minx) and the baseline at the ascent.
+  const auto* pixels = static_cast<const std::uint8_t*>(s->pixels);
+  int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+  for (int y = 0; y < s->h; ++y) {
+    for (int x = 0; x < s->w; ++x) {
+      if (pixels[y * s->pitch + x * 4 + 3] == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) {
+    SDL_FreeSurface(s);
+    return glyphs_[key] = g;
+  }
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  int ax = 0, ay = 0;
+  if (!Place(w, h, ax, ay)) {
+    if (beforeReset) beforeReset();
+    Reset();
+    if (!Place(w, h, ax, ay)) {
+      SDL_FreeSurface(s);
+      return g;  // larger than the whole atlas
+    }
+  }
+  std::vector<std::uint32_t> bitmap(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t a = pixels[(y0 + y) * s->pitch + (x0 + x) * 4 + 3];
+      bitmap[static_cast<std::size_t>(y * w + x)] = 0x00FFFFFFu | (a << 24);
+    }
+  }
+  SDL_FreeSurface(s);
+  gl_.BindTexture(GL_TEXTURE_2D, texture_);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, ax, ay, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.data());
+  const float inv = 1.0f / static_cast<float>(size_);
+  g.u0 = static_cast<float>(ax) * inv;
+  g.v0 = static_cast<float>(ay) * inv;
+  g.u1 = static_cast<float>(ax + w) * inv;
+  g.v1 = static_cast<float>(ay + h) * inv;
+  g.width = w;
+  g.height = h;
+  g.left = x0 - std::max(0, -minx);
+  g.top = TTF_FontAscent(f) - y0;
+  return glyphs_[key] = g;
+}
+
+float GlyphAtlas::Width(const std::u32string& chars, int px, bool bold) {
+  float w = 0;
+  char32_t prev = 0;
+  for (char32_t c : chars) {
+    w += static_cast<float>(Kerning(prev, c, px, bold) + Get(c, px, bold).advance);
+    prev = c;
+  }
+  return w;
+}
+
+std::vector<TextLine> GlyphAtlas::BreakLines(std::string_view utf8, int px, bool bold, float maxWidth) {
+  std::vector<TextLine> lines;
+  const std::u32string all = DecodeUtf8(utf8);
+  std::size_t start = 0;
+  while (start <= all.size()) {
+    std::size_t end = all.find(U'\n', start);
+    if (end == std::u32string::npos) end = all.size();
+    std::u32string para = all.substr(start, end - start);
+    if (!para.empty() && para.back() == U'\r') para.pop_back();
+    // Greedy word wrap inside the paragraph.
+    while (true) {
+      const float w = Width(para, px, bold);
+      if (maxWidth <= 0 || w <= maxWidth) {
+        lines.push_back({para, w});
+        break;
+      }
+      std::size_t cut = std::u32string::npos;
+      for (std::size_t i = para.find(U' '); i != std::u32string::npos; i = para.find(U' ', i + 1)) {
+        if (Width(para.substr(0, i), px, bold) > maxWidth) break;
+        cut = i;
+      }
+      if (cut == std::u32string::npos || cut == 0) {
+        lines.push_back({para, w});
+        break;
+      }
+      std::u32string head = para.substr(0, cut);
+      lines.push_back({head, Width(head, px, bold)});
+      para = para.substr(cut + 1);
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,71 @@
+// Batched drawing of textured quads with optional rounded-rectangle shapes:
+// the canvas, glyphs and 3D text all go through here. Quads queue up and are
+// drawn in order, one draw call per run of quads sharing a texture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/sdl/Gl.h"
+
+namespace engine::sdl {
+
+struct QuadVertex {
+  float x, y, z;
+  float u, v;
+  std::uint8_t r, g, b, a;
+  float localX, localY;              // from the shape's centre, pixels, unrotated
+  float halfW, halfH, radius, soft;  // soft 0: no shape, the quad as it is
+};
+
+// An index buffer of quads (two triangles each), grown on demand.
+class QuadIndices {
+ public:
+  void Init(const GlApi& gl) { gl_ = &gl; }
+  ~QuadIndices();
+  // Binds the buffer, large enough for `quads` quads.
+  void Bind(std::size_t quads);
+
+ private:
+  const GlApi* gl_ = nullptr;
+  GLuint buffer_ = 0;
+  std::size_t quads_ = 0;
+};
+
+class QuadBatch {
+ public:
+  ~QuadBatch();
+  bool Init(const GlApi& gl, QuadIndices& indices, std::string& error);
+  // Starts queuing quads drawn with this view-projection (column-major).
+  void Begin(const float* viewProj);
+  // Vertices: bottom-left, bottom-right, top-left, top-right.
+  void Add(GLuint texture, const QuadVertex (&q)[4]);
+  // Draws everything queued so far.
+  void Flush();
+  std::size_t DrawCalls() const { return drawCalls_; }
+  void ResetStats() { drawCalls_ = 0; }
+
+ private:
+  struct Run {
+    GLuint texture;
+    std::size_t first, count;  // in quads
+  };
+  const GlApi* gl_ = nullptr;
+  QuadIndices* indices_ = nullptr;
+  GLuint program_ = 0, vbo_ = 0;
+  GLint viewProjLoc_ = -1, texLoc_ = -1;
+  float viewProj_[16] = {};
+  std::vector<QuadVertex> vertices_;
+  std::vector<Run> runs_;
+  std::size_t drawCalls_ = 0;
+};
+
+// Colour channel 0..1 to a byte.
+std::uint8_t ToByte(float v);
+void SetColor(QuadVertex& v, engine::Color c);
+
+// Column-major matrices.
+void OrthoMatrix(float left, float right, float bottom, float top, float nearZ, float farZ, float out[16]);
+
+}  // namespace engine::sdl

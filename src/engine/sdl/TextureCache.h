@@ -1,0 +1,42 @@
+// GL copies of the engine's textures, uploaded on first use and again when
+// a texture's version changes; freed once the engine texture is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/Render.h"
+#include "engine/sdl/Gl.h"
+
+namespace engine::sdl {
+
+class TextureCache {
+ public:
+  explicit TextureCache(const GlApi& gl) : gl_(gl) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The GL texture for this engine texture (a white one for null).
+  GLuint Get(const std::shared_ptr<engine::Texture>& texture);
+  GLuint White();
+  // Frees GL textures whose engine texture no longer exists.
+  void Collect();
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<engine::Texture> source;
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    bool linear = true;
+  };
+  void Upload(const engine::Texture& t, Entry& e, bool fresh);
+
+  const GlApi& gl_;
+  std::unordered_map<const engine::Texture*, Entry> entries_;
+  GLuint white_ = 0;
+};
+
+}  // namespace engine::sdl

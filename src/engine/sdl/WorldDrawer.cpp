@@ -1,0 +1,488 @@
+#include "engine/sdl/WorldDrawer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
+
+namespace engine::sdl {
+namespace {
+
+const char* kVertex = R"(
+ATTR vec3 a_pos;
+ATTR vec3 a_normal;
+ATTR vec3 a_tangent;
+ATTR vec2 a_uv;
+ATTR vec4 a_face;
+ATTR vec4 a_color;
+uniform mat4 u_viewProj;
+VARY_OUT vec3 v_normal;
+VARY_OUT vec3 v_tangent;
+VARY_OUT vec2 v_uv;
+VARY_OUT vec4 v_face;
+VARY_OUT vec4 v_color;
+void main() {
+  gl_Position = u_viewProj * vec4(a_pos, 1.0);
+  v_normal = a_normal;
+  v_tangent = a_tangent;
+  v_uv = a_uv;
+  v_face = a_face;
+  v_color = a_color;
+}
+)";
+
+// Diffuse plus ambient. Near a face's edges the normal leans outward, which
+// reads as a rounded bevel: lit along the top, shaded along the bottom.
+// Bright light rolls off softly instead of clipping to white.
+const char* kFragment = R"(
+uniform sampler2D u_tex;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_grade;
+uniform float u_lit;
+VARY_IN vec3 v_normal;
+VARY_IN vec3 v_tangent;
+VARY_IN vec2 v_uv;
+VARY_IN vec4 v_face;
+VARY_IN vec4 v_color;
+vec3 Shoulder(vec3 c) {
+  vec3 over = max(c - vec3(0.8), vec3(0.0));
+  return min(c, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over / 0.2));
+}
+void main() {
+  vec4 albedo = TEX(u_tex, v_uv) * v_color;
+  vec3 rgb = albedo.rgb * u_grade;
+  if (u_lit > 0.5) {
+    vec3 n = normalize(v_normal);
+    vec2 size = v_face.zw;
+    if (size.x > 0.0 && size.y > 0.0) {
+      vec3 t = normalize(v_tangent);
+      vec3 b = cross(t, n);
+      float bevel = min(0.08, 0.3 * min(size.x, size.y));
+      vec2 fromLow = v_face.xy * size;
+      vec2 fromHigh = size - fromLow;
+      float lx = clamp(1.0 - fromHigh.x / bevel, 0.0, 1.0) - clamp(1.0 - fromLow.x / bevel, 0.0, 1.0);
+      float ly = clamp(1.0 - fromHigh.y / bevel, 0.0, 1.0) - clamp(1.0 - fromLow.y / bevel, 0.0, 1.0);
+      n = normalize(n + (t * lx + b * ly) * 1.2);
+    }
+    float diffuse = max(dot(n, u_toLight), 0.0);
+    rgb = Shoulder(albedo.rgb * (u_ambient + u_lightColor * diffuse));
+  }
+  FRAG_OUT = vec4(rgb, albedo.a);
+}
+)";
+
+const char* const kAttributes[] = {"a_pos", "a_normal", "a_tangent", "a_uv", "a_face", "a_color", nullptr};
+
+// The scene's lights are authored bright (a clear day is intensity 2.5 at
+// 50 degrees); this brings that to about the material's own colour.
+constexpr float kExposure = 0.4f;
+
+bool IsIdentity(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
+
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+Vec3 Normalized(Vec3 a) {
+  const float l = Length(a);
+  return l > 0 ? a * (1.0f / l) : Vec3{0, 0, -1};
+}
+
+struct Face {
+  Vec3 n, u;
+};
+// The unit cube's faces; each face's v axis is cross(u, n), so v points up on the sides.
+constexpr Face kBoxFaces[] = {
+    {{0, 0, -1}, {1, 0, 0}},  {{0, 0, 1}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}},
+    {{-1, 0, 0}, {0, 0, -1}}, {{0, 1, 0}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}},
+};
+
+// How much a light reads as early sun: a light weaker than a plain one (1)
+// is taken for a low, golden sun; 0.7 and below fully.
+float Earliness(float intensity) { return std::clamp((1.0f - intensity) / 0.3f, 0.0f, 1.0f); }
+
+Vec3 WarmTint(float intensity, float amount) {
+  const float w = Earliness(intensity) * amount;
+  return {1.0f, 1.0f - 0.25f * w, 1.0f - 0.5f * w};
+}
+
+}  // namespace
+
+WorldDrawer::~WorldDrawer() {
+  if (vbo_) gl_.DeleteBuffers(1, &vbo_);
+  if (program_) gl_.DeleteProgram(program_);
+}
+
+bool WorldDrawer::Init(std::string& error) {
+  program_ = gl_.BuildProgram(kVertex, kFragment, kAttributes, error);
+  if (!program_) return false;
+  viewProjLoc_ = gl_.GetUniformLocation(program_, "u_viewProj");
+  texLoc_ = gl_.GetUniformLocation(program_, "u_tex");
+  toLightLoc_ = gl_.GetUniformLocation(program_, "u_toLight");
+  lightColorLoc_ = gl_.GetUniformLocation(program_, "u_lightColor");
+  ambientLoc_ = gl_.GetUniformLocation(program_, "u_ambient");
+  gradeLoc_ = gl_.GetUniformLocation(program_, "u_grade");
+  litLoc_ = gl_.GetUniformLocation(program_, "u_lit");
+  gl_.GenBuffers(1, &vbo_);
+  return true;
+}
+
+void WorldDrawer::Lookup(engine::Scene& scene) {
+  // Both are found by scanning the scene, so only when it changed and now and
+  // then (a camera or light may come or go); a scene is known by its first object.
+  engine::SceneObject* first = scene.Objects().empty() ? nullptr : scene.Objects().front().get();
+  if (sceneMarker_.Get() == first && first && --lookupCountdown_ > 0) return;
+  sceneMarker_ = first;
+  lookupCountdown_ = 30;
+  camera_ = engine::Camera::Main(scene);
+  light_ = nullptr;
+  for (const auto& o : scene.Objects()) {
+    if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
+    if (engine::Light* found = o->GetComponent<engine::Light>()) {
+      light_ = found;
+      break;
+    }
+  }
+}
+
+namespace {
+template <class T>
+T* Usable(const engine::Handle<T>& h) {
+  T* c = h.Get();
+  return c && !c->IsDestroyed() && c->GetObject().ActiveInHierarchy() ? c : nullptr;
+}
+}  // namespace
+
+bool WorldDrawer::MaybeVisible(const Placement& p, const View& v, float margin) const {
+  // Cheap bound: position plus half the world scale, or the half diagonal when turned.
+  float hx = std::fabs(p.scale.x) * 0.5f, hy = std::fabs(p.scale.y) * 0.5f;
+  if (!p.unrotated) hx = hy = 0.5f * Length(p.scale);
+  hx += margin;
+  hy += margin;
+  if (v.orthographic) {
+    return p.position.x + hx >= v.minX && p.position.x - hx <= v.maxX && p.position.y + hy >= v.minY &&
+           p.position.y - hy <= v.maxY;
+  }
+  const float depth = p.position.z - v.eye.z + std::max(hx, hy);
+  if (depth <= 0) return false;
+  return std::fabs(p.position.x - v.eye.x) - hx <= depth * v.tanHalfX &&
+         std::fabs(p.position.y - v.eye.y) - hy <= depth * v.tanHalfY;
+}
+
+void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const View& view) {
+  const Transform& t = o.GetTransform();
+  Placement p;
+  const Vec3 lp = t.LocalPosition();
+  const Quat lr = t.LocalRotation();
+  const Vec3 ls = t.LocalScale();
+  const Vec3 scaled = Mul(parent.scale, lp);
+  p.position = parent.position + (parent.unrotated ? scaled : parent.rotation.Rotate(scaled));
+  p.unrotated = parent.unrotated && IsIdentity(lr);
+  p.rotation = p.unrotated ? Quat{} : parent.rotation * lr;
+  p.scale = Mul(parent.scale, ls);
+  ++stats_.objectsVisited;
+
+  // 3D text reaches past its object's scale, hence the margin before looking closer.
+  if (MaybeVisible(p, view, 12.0f)) {
+    if (const engine::Renderer* r = o.GetComponent<engine::Renderer>(); r && r->visible && MaybeVisible(p, view, 0)) {
+      if (const engine::Material* m = r->DrawMaterial()) {
+        Item it;
+        it.renderer = r;
+        it.material = m;
+        it.texture = textures_.Get(m->texture);
+        it.order = r->sortingOrder;
+        it.transparent = m->color.a < 0.999f;
+        it.lit = m->shading == engine::Shading::Lit;
+        it.depth = p.position.z;
+        items_.push_back(it);
+      }
+    }
+    if (const engine::Text3D* text = o.GetComponent<engine::Text3D>(); text && !text->text.empty()) {
+      texts_.push_back(text);
+    }
+  }
+  for (Transform* child : t.Children()) {
+    SceneObject& c = child->GetObject();
+    if (!c.IsDestroyed() && c.ActiveSelf()) Walk(c, p, view);
+  }
+}
+
+void WorldDrawer::EmitBox(const Item& item) {
+  const Transform& t = item.renderer->GetTransform();
+  const Mat4& m = t.WorldMatrix();
+  const Quat rot = t.Rotation();
+  const Material& mat = *item.material;
+  const bool quad = item.renderer->mesh == engine::MeshKind::Quad;
+  const std::uint8_t cr = ToByte(mat.color.r), cg = ToByte(mat.color.g), cb = ToByte(mat.color.b),
+                     ca = ToByte(mat.color.a);
+  for (const Face& f : kBoxFaces) {
+    const Vec3 n = Normalized(rot.Rotate(f.n));
+    const Vec3 centreLocal = quad ? Vec3{} : f.n * 0.5f;
+    const Vec3 v = Cross(f.u, f.n);
+    const Vec3 corners[4] = {centreLocal - f.u * 0.5f - v * 0.5f, centreLocal + f.u * 0.5f - v * 0.5f,
+                             centreLocal - f.u * 0.5f + v * 0.5f, centreLocal + f.u * 0.5f + v * 0.5f};
+    Vec3 w[4];
+    for (int i = 0; i < 4; ++i) w[i] = m.TransformPoint(corners[i]);
+    // Only faces turned towards the camera.
+    const Vec3 centre = m.TransformPoint(centreLocal);
+    const bool facing = view_.orthographic ? n.z < -1e-4f : Dot(n, centre - view_.eye) < 0;
+    if (facing) {
+      const Vec3 edgeU = w[1] - w[0], edgeV = w[2] - w[0];
+      const Vec3 tangent = Normalized(edgeU);
+      const float faceW = Length(edgeU), faceH = Length(edgeV);
+      static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+      for (int i = 0; i < 4; ++i) {
+        Vertex vx;
+        vx.x = w[i].x;
+        vx.y = w[i].y;
+        vx.z = w[i].z;
+        vx.nx = n.x;
+        vx.ny = n.y;
+        vx.nz = n.z;
+        vx.tx = tangent.x;
+        vx.ty = tangent.y;
+        vx.tz = tangent.z;
+        vx.u = kUv[i][0] * mat.mainTextureScale.x + mat.mainTextureOffset.x;
+        vx.v = kUv[i][1] * mat.mainTextureScale.y + mat.mainTextureOffset.y;
+        vx.faceU = kUv[i][0];
+        vx.faceV = kUv[i][1];
+        vx.faceW = quad ? 0.0f : faceW;
+        vx.faceH = quad ? 0.0f : faceH;
+        vx.r = cr;
+        vx.g = cg;
+        vx.b = cb;
+        vx.a = ca;
+        vertices_.push_back(vx);
+      }
+      ++batches_.back().quads;
+    }
+    if (quad) break;
+  }
+}
+
+void WorldDrawer::DrawText3D(const engine::Text3D& text, float pixelsPerUnit) {
+  if (!atlas_.HasFont()) return;
+  const Transform& t = text.GetTransform();
+  const Vec3 ws = t.WorldScale();
+  const float linePx = text.characterSize * std::fabs(ws.y) * pixelsPerUnit;
+  if (!(linePx >= 2.0f)) return;
+  const int px = GlyphAtlas::ClampPx(linePx / 1.17f);
+  const float unitsPerPx = text.characterSize / static_cast<float>(std::max(atlas_.LineSkip(px, true), 1));
+  const std::vector<TextLine> lines = atlas_.BreakLines(text.text, px, true, 0);
+  const float lineUnits = text.characterSize;
+  const float ascent = static_cast<float>(atlas_.Ascent(px, true)) * unitsPerPx;
+  const float blockTop = lineUnits * static_cast<float>(lines.size()) * 0.5f;
+  const Mat4& m = t.WorldMatrix();
+  const GLuint tex = atlas_.Texture();
+
+  // Layers behind the face, each a little lower and to the right, darker: solid letters.
+  constexpr int kDepthLayers = 4;
+  const float step = text.characterSize * 0.018f;
+  for (int layer = kDepthLayers; layer >= 0; --layer) {
+    const float shade = layer == 0 ? 1.0f : 0.42f + 0.06f * static_cast<float>(kDepthLayers - layer);
+    const Color c{text.color.r * shade, text.color.g * shade, text.color.b * shade, text.color.a};
+    const float ox = step * static_cast<float>(layer), oy = -step * static_cast<float>(layer);
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+      const TextLine& line = lines[li];
+      float x = 0;
+      const float widthUnits = line.width * unitsPerPx;
+      if (text.anchor == engine::TextAnchor::Center) x = -widthUnits * 0.5f;
+      if (text.anchor == engine::TextAnchor::Right) x = -widthUnits;
+      const float baseline = blockTop - lineUnits * static_cast<float>(li) - ascent;
+      char32_t prev = 0;
+      for (char32_t ch : line.chars) {
+        x += static_cast<float>(atlas_.Kerning(prev, ch, px, true)) * unitsPerPx;
+        prev = ch;
+        const Glyph g = atlas_.Get(ch, px, true);
+        if (g.width > 0) {
+          const float x0 = x + static_cast<float>(g.left) * unitsPerPx + ox;
+          const float x1 = x0 + static_cast<float>(g.width) * unitsPerPx;
+          const float y1 = baseline + static_cast<float>(g.top) * unitsPerPx + oy;
+          const float y0 = y1 - static_cast<float>(g.height) * unitsPerPx;
+          const Vec3 p[4] = {m.TransformPoint({x0, y0, 0}), m.TransformPoint({x1, y0, 0}),
+                             m.TransformPoint({x0, y1, 0}), m.TransformPoint({x1, y1, 0})};
+          const float uv[4][2] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}};
+          QuadVertex q[4];
+          for (int i = 0; i < 4; ++i) {
+            q[i] = QuadVertex{p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            SetColor(q[i], c);
+          }
+          quads_.Add(tex, q);
+        }
+        x += static_cast<float>(g.advance) * unitsPerPx;
+      }
+    }
+  }
+}
+
+void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
+  stats_ = {};
+  items_.clear();
+  texts_.clear();
+  vertices_.clear();
+  batches_.clear();
+
+  Lookup(scene);
+  engine::Camera* cam = Usable(camera_);
+  const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
+  gl_.ClearColor(bg.r, bg.g, bg.b, 1.0f);
+  gl_.DepthMask(GL_TRUE);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!cam) return;
+
+  // View and projection (the camera looks along +z).
+  const Vec3 camPos = cam->GetTransform().Position();
+  const Vec3 centre{camPos.x + cam->viewCenterOffset.x, camPos.y + cam->viewCenterOffset.y, camPos.z};
+  const float aspect = static_cast<float>(std::max(drawableW, 1)) / static_cast<float>(std::max(drawableH, 1));
+  float viewProj[16] = {};
+  float pixelsPerUnit = 1;
+  view_ = {};
+  view_.orthographic = cam->orthographic;
+  view_.eye = centre;
+  if (cam->orthographic) {
+    cam->VisibleRect(view_.minX, view_.minY, view_.maxX, view_.maxY);
+    const float halfW = std::max((view_.maxX - view_.minX) * 0.5f, 1e-6f);
+    const float halfH = std::max((view_.maxY - view_.minY) * 0.5f, 1e-6f);
+    const float cx = (view_.minX + view_.maxX) * 0.5f, cy = (view_.minY + view_.maxY) * 0.5f;
+    constexpr float kDepthRange = 1000.0f;
+    viewProj[0] = 1.0f / halfW;
+    viewProj[12] = -cx / halfW;
+    viewProj[5] = 1.0f / halfH;
+    viewProj[13] = -cy / halfH;
+    viewProj[10] = 1.0f / kDepthRange;
+    viewProj[14] = -centre.z / kDepthRange;
+    viewProj[15] = 1.0f;
+    pixelsPerUnit = static_cast<float>(drawableH) / (2.0f * halfH);
+  } else {
+    const float tanHalf = std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
+    view_.tanHalfY = tanHalf;
+    view_.tanHalfX = tanHalf * aspect;
+    const float f = 1.0f / tanHalf, nearZ = 0.1f, farZ = 2000.0f;
+    const float a = (farZ + nearZ) / (farZ - nearZ), b = -2.0f * farZ * nearZ / (farZ - nearZ);
+    viewProj[0] = f / aspect;
+    viewProj[12] = -centre.x * f / aspect;
+    viewProj[5] = f;
+    viewProj[13] = -centre.y * f;
+    viewProj[10] = a;
+    viewProj[14] = b - a * centre.z;
+    viewProj[11] = 1.0f;
+    viewProj[15] = -centre.z;
+    const float depth = std::max(-centre.z, 1.0f);
+    pixelsPerUnit = static_cast<float>(drawableH) / (2.0f * depth * tanHalf);
+  }
+
+  // Collect: walk the world's roots (canvases are drawn separately).
+  const auto collectStart = std::chrono::steady_clock::now();
+  const Placement root{{0, 0, 0}, {}, {1, 1, 1}, true};
+  for (const auto& o : scene.Objects()) {
+    if (o->GetTransform().Parent() || o->IsDestroyed() || !o->ActiveSelf()) continue;
+    if (o->GetComponent<engine::Canvas>()) continue;
+    Walk(*o, root, view_);
+  }
+
+  // Sort into batches: by sorting order, opaque before transparent, then by
+  // texture and shading (opaque) or back to front (transparent).
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.transparent != b.transparent) return !a.transparent;
+    if (a.transparent) return a.depth > b.depth;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.lit < b.lit;
+  });
+  for (const Item& it : items_) {
+    if (batches_.empty() || batches_.back().order != it.order || batches_.back().texture != it.texture ||
+        batches_.back().lit != it.lit || batches_.back().transparent != it.transparent) {
+      batches_.push_back({it.order, it.transparent, it.lit, it.texture, vertices_.size() / 4, 0});
+    }
+    EmitBox(it);
+  }
+  stats_.renderersDrawn = items_.size();
+  stats_.collectMicros =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - collectStart).count();
+
+  // Light: direction, colour and ambient; a morning-weak light also warms the unlit parts.
+  Vec3 toLight{0, 0.6f, -0.8f};
+  Vec3 lightColor{0.7f, 0.7f, 0.7f};
+  Vec3 ambient{0.35f, 0.37f, 0.42f};
+  Vec3 grade{1, 1, 1};
+  if (engine::Light* l = Usable(light_)) {
+    toLight = Normalized(l->Direction() * -1.0f);
+    const Vec3 warm = WarmTint(l->intensity, 1.0f);
+    const float k = l->intensity * kExposure;
+    lightColor = {l->color.r * k * warm.x, l->color.g * k * warm.y, l->color.b * k * warm.z};
+    // Soft early light: the fill rises a little as the sun weakens.
+    const Vec3 warmFill = WarmTint(l->intensity, 0.7f) * (1.0f + 0.3f * Earliness(l->intensity));
+    ambient = {l->ambient.r * warmFill.x, l->ambient.g * warmFill.y, l->ambient.b * warmFill.z};
+    // Unlit surfaces (the sky) follow the light's strength a little, and its warmth.
+    const float dim = 1.0f - 0.15f * Earliness(l->intensity);
+    grade = {warm.x * dim, warm.y * dim, warm.z * dim};
+  }
+
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_LEQUAL);
+  if (!vertices_.empty()) {
+    gl_.UseProgram(program_);
+    gl_.UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProj);
+    gl_.Uniform1i(texLoc_, 0);
+    gl_.Uniform3f(toLightLoc_, toLight.x, toLight.y, toLight.z);
+    gl_.Uniform3f(lightColorLoc_, lightColor.x, lightColor.y, lightColor.z);
+    gl_.Uniform3f(ambientLoc_, ambient.x, ambient.y, ambient.z);
+    gl_.Uniform3f(gradeLoc_, grade.x, grade.y, grade.z);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                   GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(Vertex);
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, nx)));
+    gl_.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tx)));
+    gl_.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+    gl_.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, faceU)));
+    gl_.VertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+    for (GLuint i = 0; i < 6; ++i) gl_.EnableVertexAttribArray(i);
+    indices_.Bind(vertices_.size() / 4);
+    int lastOrder = batches_.front().order;
+    float lastLit = -1;
+    for (const Batch& b : batches_) {
+      if (b.quads == 0) continue;
+      // A higher sorting order always lies on top of a lower one.
+      if (b.order != lastOrder) {
+        gl_.DepthMask(GL_TRUE);
+        gl_.Clear(GL_DEPTH_BUFFER_BIT);
+        lastOrder = b.order;
+      }
+      gl_.DepthMask(b.transparent ? GL_FALSE : GL_TRUE);
+      const float lit = b.lit ? 1.0f : 0.0f;
+      if (lit != lastLit) {
+        gl_.Uniform1f(litLoc_, lit);
+        lastLit = lit;
+      }
+      gl_.BindTexture(GL_TEXTURE_2D, b.texture);
+      gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
+                       at(b.firstQuad * 6 * sizeof(std::uint32_t)));
+      ++stats_.drawCalls;
+    }
+    for (GLuint i = 0; i < 6; ++i) gl_.DisableVertexAttribArray(i);
+  }
+
+  // 3D text on top of the world it stands in.
+  if (!texts_.empty()) {
+    gl_.DepthMask(GL_FALSE);
+    quads_.ResetStats();
+    quads_.Begin(viewProj);
+    for (const engine::Text3D* t : texts_) DrawText3D(*t, pixelsPerUnit);
+    quads_.Flush();
+    stats_.textsDrawn = texts_.size();
+    stats_.drawCalls += quads_.DrawCalls();
+  }
+  gl_.DepthMask(GL_TRUE);
+  gl_.Disable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,111 @@
+// Drawing of the world: every renderer of an active object that the camera
+// can see, then the 3D text. Objects outside the camera's rectangle cost a
+// few arithmetic operations each and no GL work; visible boxes are batched
+// into one vertex buffer and drawn with one call per texture and sorting order.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Render.h"
+#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlyphAtlas.h"
+#include "engine/sdl/QuadBatch.h"
+#include "engine/sdl/TextureCache.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace engine::sdl {
+
+struct WorldStats {
+  std::size_t objectsVisited = 0;
+  std::size_t renderersDrawn = 0;
+  std::size_t textsDrawn = 0;
+  std::size_t drawCalls = 0;
+  double collectMicros = 0;  // walking the scene and culling
+};
+
+class WorldDrawer {
+ public:
+  WorldDrawer(const GlApi& gl, QuadIndices& indices, QuadBatch& quads, GlyphAtlas& atlas, TextureCache& textures)
+      : gl_(gl), indices_(indices), quads_(quads), atlas_(atlas), textures_(textures) {}
+  ~WorldDrawer();
+  bool Init(std::string& error);
+  // Clears to the camera's background colour and draws the world into a
+  // drawable of this size. Without a camera only clears.
+  void Draw(engine::Scene& scene, int drawableW, int drawableH);
+  const WorldStats& Stats() const { return stats_; }
+
+ private:
+  struct Placement {
+    engine::Vec3 position;
+    engine::Quat rotation;
+    engine::Vec3 scale;
+    bool unrotated;
+  };
+  struct View {
+    float minX, minY, maxX, maxY;  // orthographic: the visible rectangle
+    bool orthographic;
+    engine::Vec3 eye;
+    float tanHalfX, tanHalfY;  // perspective: half extents per unit of depth
+  };
+  struct Item {
+    const engine::Renderer* renderer;
+    const engine::Material* material;
+    GLuint texture;
+    int order;
+    bool transparent;
+    bool lit;
+    float depth;
+  };
+  struct Batch {
+    int order;
+    bool transparent;
+    bool lit;
+    GLuint texture;
+    std::size_t firstQuad, quads;
+  };
+  struct Vertex {
+    float x, y, z;
+    float nx, ny, nz;
+    float tx, ty, tz;
+    float u, v;
+    float faceU, faceV, faceW, faceH;  // place on the face (0..1) and the face's size in world units
+    std::uint8_t r, g, b, a;
+  };
+
+  void Walk(engine::SceneObject& o, const Placement& parent, const View& view);
+  bool MaybeVisible(const Placement& p, const View& view, float margin) const;
+  void Lookup(engine::Scene& scene);
+  void EmitBox(const Item& item);
+  void DrawText3D(const engine::Text3D& text, float pixelsPerUnit);
+
+  const GlApi& gl_;
+  QuadIndices& indices_;
+  QuadBatch& quads_;
+  GlyphAtlas& atlas_;
+  TextureCache& textures_;
+
+  GLuint program_ = 0, vbo_ = 0;
+  GLint viewProjLoc_ = -1, texLoc_ = -1, toLightLoc_ = -1, lightColorLoc_ = -1, ambientLoc_ = -1, litLoc_ = -1,
+        gradeLoc_ = -1;
+
+  engine::Handle<engine::Light> light_;
+  engine::Handle<engine::Camera> camera_;
+  engine::Handle<engine::SceneObject> sceneMarker_;
+  int lookupCountdown_ = 0;
+
+  View view_{};
+  std::vector<Item> items_;
+  std::vector<const engine::Text3D*> texts_;
+  std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  WorldStats stats_;
+};
+
+}  // namespace engine::sdl
