@@ -178,7 +178,8 @@ void BuildMenueScene(engine::Scene& scene) {
 
   SceneObject* lightObject = scene.CreateObject("MainLight");
   lightObject->GetTransform().SetEulerAngles({50, -30, 0});
-  lightObject->AddComponent<engine::Light>();
+  // As bright as a round's daylight, so the previews show the blocks as they play.
+  lightObject->AddComponent<engine::Light>()->intensity = 2.5f;
 
   SceneObject* canvasObject = scene.CreateObject("Canvas");
   auto* canvas = canvasObject->AddComponent<engine::Canvas>();
