@@ -11,7 +11,9 @@ namespace app {
 namespace {
 
 std::string Triple(engine::Vec3 v) {
-  return "[" + engine::JsonNumber(v.x) + "," + engine::JsonNumber(v.y) + "," + engine::JsonNumber(v.z) + "]";
+  std::string out = "[";  // built by appending: g++ 12 -O3 warns falsely on "literal" + string
+  out += engine::JsonNumber(v.x) + "," + engine::JsonNumber(v.y) + "," + engine::JsonNumber(v.z) + "]";
+  return out;
 }
 
 // Only the object's own text component: a button's label is a child with its own entry.

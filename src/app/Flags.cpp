@@ -115,6 +115,23 @@ const Flag kFlags[] = {
      }},
     {"--report", "FILE", "write the built-in player's rounds as a JSON array to FILE",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.reportPath); }},
+    {"--memory-report", "FILE",
+     "write the heap in use after round 10 and at the end, and the scene changes, as JSON to FILE",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.memoryReportPath); }},
+    {"--save-loop", "N",
+     "headless: load or start the record as the lobby does, then change and save it N times (0: forever)",
+     [](Options& o, const std::string& v) {
+       long long n = 0;
+       if (!ParseWhole<long long>(v, 0, std::numeric_limits<long long>::max(), n))
+         return "expected a whole number from 0, got " + Quote(v);
+       o.saveLoop = n;
+       return std::string();
+     }},
+    {"--check-save", nullptr, "load the save file and exit: 0 when it loads, 3 when it does not",
+     [](Options& o, const std::string&) {
+       o.action = Action::CheckSave;
+       return std::string();
+     }},
     {"--privacy-url", "URL", "address of the privacy-policy page (http or https)",
      [](Options& o, const std::string& v) {
        if (!engine::UrlOpener::IsAllowed(v)) return "expected an http or https address, got " + Quote(v);
@@ -177,6 +194,10 @@ std::string CheckCombination(const Options& o) {
   if (o.action != Action::Run) return {};
   if (!o.autoplay && o.rounds >= 0) return "--rounds needs --autoplay";
   if (!o.autoplay && !o.reportPath.empty()) return "--report needs --autoplay";
+  if (!o.autoplay && !o.memoryReportPath.empty()) return "--memory-report needs --autoplay";
+  if (o.saveLoop && !o.headless) return "--save-loop needs --headless";
+  if (o.saveLoop && (o.autoplay || !o.scriptPath.empty() || o.frames >= 0))
+    return "--save-loop runs on its own, without --autoplay, --script or --frames";
   if (o.headless && !o.screenshotPath.empty()) return "--screenshot needs the window, not --headless";
   return {};
 }

@@ -11,7 +11,7 @@
 
 namespace app {
 
-enum class Action { Run, Help, Version };
+enum class Action { Run, Help, Version, CheckSave };
 
 struct Options {
   Action action = Action::Run;
@@ -27,6 +27,8 @@ struct Options {
   std::optional<AutoMode> autoplay;
   int rounds = -1;  // -1: no limit
   std::string reportPath;
+  std::string memoryReportPath;
+  std::optional<long long> saveLoop;  // saves to make; 0: until the process is stopped
   std::optional<std::string> privacyUrl;
 
   // Passed to the window (size and device also to the headless input).

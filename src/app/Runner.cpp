@@ -53,6 +53,7 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
   if (options.autoplay) d->player_ = std::make_unique<AutoPlayer>(*options.autoplay, engine::Random().Next());
   d->stopWithScript_ = options.frames < 0 && options.rounds < 0;
   d->rounds_ = options.rounds;
+  d->probeMemory_ = !options.memoryReportPath.empty();
   return d;
 }
 
@@ -75,9 +76,20 @@ bool FrameDriver::BeforeFrame(engine::Engine& engine) {
     for (; printed_ < reports.size(); ++printed_) {
       std::cout << RoundLine(static_cast<int>(printed_) + 1, reports[printed_]) << '\n' << std::flush;
     }
+    if (probeMemory_ && !afterSteadyRound_ && reports.size() >= static_cast<std::size_t>(kSteadyRound))
+      afterSteadyRound_ = SampleMemory();
     if (rounds_ > 0 && reports.size() >= static_cast<std::size_t>(rounds_)) return false;
   }
-  return !(script_ && !scriptGoesOn && stopWithScript_);
+  if (script_ && !scriptGoesOn && stopWithScript_) return false;
+  // A requested change happens at the start of the coming frame.
+  if (const std::string& next = engine.PendingSceneLoad(); !next.empty())
+    loads_.Count(engine.CurrentScene().Name(), next);
+  return true;
+}
+
+std::string FrameDriver::MemoryReport(const MemorySample& atEnd) const {
+  return MemoryReportJson(kSteadyRound, afterSteadyRound_ ? &*afterSteadyRound_ : nullptr,
+                          static_cast<int>(Reports().size()), atEnd, loads_);
 }
 
 std::string RoundLine(int number, const RoundReport& r) {
@@ -102,9 +114,13 @@ std::string ReportJson(const std::vector<RoundReport>& reports) {
 }
 
 bool FinishRun(const engine::Engine& engine, const FrameDriver& driver, const Options& options, std::string& error) {
+  // First, so that nothing this function builds is counted.
+  const MemorySample atEnd = SampleMemory();
   if (!options.reportPath.empty() && !WriteTextFile(options.reportPath, ReportJson(driver.Reports()), error))
     return false;
   if (!options.dumpAtExit.empty() && !WriteDump(engine, options.dumpAtExit, error)) return false;
+  if (!options.memoryReportPath.empty() && !WriteTextFile(options.memoryReportPath, driver.MemoryReport(atEnd), error))
+    return false;
   return true;
 }
 

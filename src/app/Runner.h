@@ -9,6 +9,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Flags.h"
+#include "app/MemoryProbe.h"
 #include "app/ScriptRunner.h"
 
 namespace engine {
@@ -40,6 +41,10 @@ class FrameDriver {
   const std::vector<RoundReport>& Reports() const;
   bool Failed() const { return script_ && script_->Failed(); }
   std::string Error() const { return script_ ? script_->Error() : std::string(); }
+  // The --memory-report content, with `atEnd` taken by the caller.
+  std::string MemoryReport(const MemorySample& atEnd) const;
+  // Rounds after which memory should have settled: scenes, caches and logs have all been through a few cycles.
+  static constexpr int kSteadyRound = 10;
 
  private:
   FrameDriver() = default;
@@ -48,6 +53,9 @@ class FrameDriver {
   bool stopWithScript_ = false;
   int rounds_ = -1;
   std::size_t printed_ = 0;
+  bool probeMemory_ = false;
+  std::optional<MemorySample> afterSteadyRound_;
+  SceneLoads loads_;
 };
 
 // "round K: blocks B, perfect P, multiplier M, points X, money $Y, "message""

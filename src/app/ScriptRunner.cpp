@@ -93,7 +93,10 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
 
   ScriptRunner runner;
   error.clear();
-  auto bad = [&](int line, const std::string& message) { error += (error.empty() ? "" : "\n") + At(line, message); };
+  auto bad = [&](int line, const std::string& message) {
+    if (!error.empty()) error += '\n';
+    error += At(line, message);
+  };
 
   int lineNo = 0;
   std::size_t pos = 0;

@@ -5,6 +5,7 @@
 
 #include "app/Flags.h"
 #include "app/Runner.h"
+#include "app/SaveTools.h"
 #include "engine/platform/Platform.h"
 
 #if TOWER_HAS_FRONTEND
@@ -34,6 +35,11 @@ int RunWindowed(const app::Options& o) {
   window.fontPath = o.fontPath;
   window.screenshotPath = o.screenshotPath;
   window.frames = o.frames;
+  // Scripted and built-in play repeat exactly: fixed frame time, no stray mouse.
+  if (!o.scriptPath.empty() || o.autoplay) {
+    window.frameSeconds = o.frameMs / 1000.0;
+    window.ignoreRealPointer = true;
+  }
   int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine& e) { return driver->BeforeFrame(e); });
   if (driver->Failed()) {
     std::cerr << driver->Error() << '\n';
@@ -70,6 +76,8 @@ int main(int argc, char** argv) {
     std::cerr << "tower: " << error << '\n';
     return 2;
   }
+  if (o.action == app::Action::CheckSave) return app::CheckSave();
+  if (o.saveLoop) return app::RunSaveLoop(o);
 #if TOWER_HAS_FRONTEND
   if (!o.headless) return RunWindowed(o);
 #else

@@ -106,9 +106,10 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
 
 TEST(Flags, HelpHasOneLinePerFlag) {
   const std::vector<std::string> flags = {
-      "--help",       "--version",  "--headless",     "--frames",   "--scene",  "--frame-ms", "--seed",
-      "--data-dir",   "--script",   "--dump-at-exit", "--autoplay", "--rounds", "--report",   "--privacy-url",
-      "--fullscreen", "--windowed", "--size",         "--mute",     "--device", "--font",     "--screenshot",
+      "--help",     "--version",       "--headless",  "--frames",       "--scene",       "--frame-ms",
+      "--seed",     "--data-dir",      "--script",    "--dump-at-exit", "--autoplay",    "--rounds",
+      "--report",   "--memory-report", "--save-loop", "--check-save",   "--privacy-url", "--fullscreen",
+      "--windowed", "--size",          "--mute",      "--device",       "--font",        "--screenshot",
   };
   std::istringstream help(app::HelpText());
   std::vector<std::string> listed;
