@@ -139,8 +139,16 @@ void Engine::ActivationChanged(SceneObject& root, bool wasActive) {
   }
 }
 
+namespace {
+// Clip players have no frame or fixed-step hooks: the animation system drives
+// them in step 6. Listed, every block's two players would cost each frame.
+bool WithoutHooks(const Behaviour& b) {
+  return dynamic_cast<const Animation*>(&b) != nullptr || dynamic_cast<const Animator*>(&b) != nullptr;
+}
+}  // namespace
+
 void Engine::Tick(Behaviour& b) {
-  if (b.started_ && !b.idle_ && !b.ticking_ && !b.gone_) {
+  if (b.started_ && !b.idle_ && !b.ticking_ && !b.gone_ && !WithoutHooks(b)) {
     b.ticking_ = true;
     ticking_.push_back(&b);
   }

@@ -1,0 +1,217 @@
+// Costs in the window: a frame with a standing tower of 10, 1,000 and 10,000
+// blocks, and the time from the start of the set-up to the first frame on
+// screen. Needs a display (scripts/bench runs it under Xvfb).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Targets.h"
+#include "TowerRig.h"
+#include "app/Flags.h"
+#include "app/Runner.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Render.h"
+#include "engine/sdl/FrontEnd.h"
+#include "round/GameMain.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The front end's own draw statistics (TOWER_DRAW_STATS): the drawing alone,
+// finished on the GPU, and how many objects it visited and drew.
+struct DrawStats {
+  double drawMs = 0;
+  double visited = 0;
+  double drawn = 0;
+  int lines = 0;
+};
+DrawStats g_stats;
+SDL_LogOutputFunction g_defaultLog = nullptr;
+void* g_defaultLogData = nullptr;
+
+// Reads "draw X ms/frame, ...; visited N ..., drawn M, ..." lines; passes on the rest.
+void CaptureLog(void* /*userdata*/, int category, SDL_LogPriority priority, const char* message) {
+  double ms = 0;
+  const char* visited = std::strstr(message, "visited ");
+  const char* drawn = std::strstr(message, "drawn ");
+  if (std::sscanf(message, "draw %lf ms/frame", &ms) == 1 && visited && drawn) {
+    // The first report covers the first frame alone, set-up and all.
+    if (g_stats.lines++ > 0) {
+      g_stats.drawMs = ms;
+      g_stats.visited = std::strtod(visited + 8, nullptr);
+      g_stats.drawn = std::strtod(drawn + 6, nullptr);
+    }
+    return;
+  }
+  if (g_defaultLog) g_defaultLog(g_defaultLogData, category, priority, message);
+}
+
+engine::sdl::WindowOptions BenchWindow() {
+  engine::sdl::WindowOptions o;
+  o.width = 1280;
+  o.height = 720;
+  o.mute = true;
+  o.frameSeconds = 1.0 / 60.0;
+  o.ignoreRealPointer = true;
+  return o;
+}
+
+// From the start of the program's set-up (flags read) to the first frame
+// drawn and shown: the second call before a frame comes right after the
+// first frame's swap. Runs first, so it pays the one-time costs of a start.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    bench::GameProcess process("start");
+    const Clock::time_point start = Clock::now();
+    app::Options options;  // the lobby, as a player's start shows it
+    options.dataDir = process.DataDir().string();
+    std::string error;
+    if (!app::SetUpProcess(options, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    engine::Engine engine;
+    if (!app::PrepareEngine(engine, options, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    int calls = 0;
+    Clock::time_point shown{};
+    const engine::sdl::WindowOptions window = BenchWindow();
+    const int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine&) {
+      if (++calls < 2) return true;
+      shown = Clock::now();
+      return false;
+    });
+    if (code != 0 || calls < 2) {
+      state.SkipWithError("the window did not show a frame");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+    engine::Log::SetFile("");  // the data folder goes with this run
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One frame in the window with the tower standing and the base sliding:
+// events, the engine's frame, drawing (finished) and the swap.
+void BM_DrawFrame(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
+  bench::GameProcess process("draw");
+  engine::Engine engine;
+  RegisterScenes(engine);
+  bench::TowerRig rig(engine);
+
+  enum class Phase { Build, WarmUp, Measure, Done };
+  Phase phase = Phase::Build;
+  int warmFrames = 0;
+  std::string error;
+  g_stats = DrawStats{};
+  const engine::sdl::WindowOptions window = BenchWindow();
+  const int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine&) {
+    switch (phase) {
+      case Phase::Build:
+        // Built between two frames of the window, so building draws nothing.
+        if (!rig.StartRound(false) || !rig.Build(blocks)) {
+          error = "the tower fell after " + std::to_string(rig.Landed()) + " blocks";
+          return false;
+        }
+        phase = Phase::WarmUp;
+        return true;
+      case Phase::WarmUp:
+        // Texture uploads and the glyph atlas settle in the first frames.
+        rig.KeepRoundAlive();
+        if (++warmFrames < 90) return true;
+        phase = Phase::Measure;
+        [[fallthrough]];
+      case Phase::Measure:
+        rig.KeepRoundAlive();
+        if (state.KeepRunning()) return true;
+        phase = Phase::Done;
+        return false;
+      case Phase::Done:
+        break;
+    }
+    return false;
+  });
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (code != 0 || phase != Phase::Done) {
+    state.SkipWithError("the window closed before the frames were measured");
+    return;
+  }
+  state.counters["blocks"] = static_cast<double>(bench::TowerBlocks(engine));
+  // The camera follows the top of the tower, so every height shows the same picture.
+  if (engine::Camera* cam = engine::Camera::Main(engine.CurrentScene())) {
+    state.counters["camera_above_top"] = cam->GetTransform().Position().y - GameMain::Blockhight;
+  }
+  if (g_stats.lines > 1) {
+    state.counters["draw_ms"] = g_stats.drawMs;
+    state.counters["visited"] = g_stats.visited;
+    state.counters["drawn"] = g_stats.drawn;
+  }
+}
+BENCHMARK(BM_DrawFrame)
+    ->ArgName("blocks")
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(600)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void ReportTargets(bench::TargetReporter& r) {
+  std::printf("\n== figures ==\n");
+  const char* sizes[] = {"blocks:10", "blocks:1000", "blocks:10000"};
+  for (const char* size : sizes) {
+    const std::string label = std::string("window frame, ") + (size + 7) + " landed blocks";
+    r.Figure(label.c_str(), r.Seconds("BM_DrawFrame", size), "ms", 1e-3);
+    const double drawMs = r.Counter("BM_DrawFrame", size, "draw_ms");
+    if (drawMs >= 0) {
+      std::printf("  of which drawing = %.3g ms; objects visited %.0f, renderers drawn %.0f\n", drawMs,
+                  r.Counter("BM_DrawFrame", size, "visited"), r.Counter("BM_DrawFrame", size, "drawn"));
+    }
+  }
+  r.Figure("start to first frame", r.Seconds("BM_StartToFirstFrame"), "ms", 1e-3);
+
+  std::printf("\n== targets ==\n");
+  r.RatioAtMost("draw 10000/10", r.Seconds("BM_DrawFrame", "blocks:10000"), r.Seconds("BM_DrawFrame", "blocks:10"),
+                1.3);
+  r.AtMost("start to first frame", r.Seconds("BM_StartToFirstFrame"), 0.1, "ms", 1e-3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Drawing is finished every frame and reported each second by the front end.
+  ::setenv("TOWER_DRAW_STATS", "1", 1);
+  SDL_LogGetOutputFunction(&g_defaultLog, &g_defaultLogData);
+  SDL_LogSetOutputFunction(&CaptureLog, nullptr);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::TargetReporter reporter;
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  if (filter.empty() || filter == "." || filter == "all") {
+    // The start first and alone, so that it pays what a real start pays
+    // (loading the GL driver, the font), whatever order the frames run in.
+    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_StartToFirstFrame");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_DrawFrame");
+  } else {
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
+  benchmark::Shutdown();
+  ReportTargets(reporter);
+  return reporter.Failures() == 0 ? 0 : 1;
+}

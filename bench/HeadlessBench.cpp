@@ -1,0 +1,229 @@
+// Headless costs: a frame against tower height, a whole long round, and the
+// save file. Run through scripts/bench, which also checks the targets.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Targets.h"
+#include "TowerRig.h"
+#include "engine/Engine.h"
+#include "engine/physics/Physics.h"
+#include "hud/UiController.h"
+#include "persistence/MenueMain.h"
+
+namespace {
+
+// One tower per size, kept between the calls Google Benchmark makes while it
+// picks an iteration count: a 10,000-block tower takes a while to build.
+struct CachedTower {
+  int blocks = -1;
+  std::unique_ptr<bench::GameProcess> process;
+  std::unique_ptr<bench::TowerRig> rig;
+};
+
+CachedTower cache;
+
+// Before the process ends, while everything the round uses still exists.
+void ReleaseTower() {
+  cache.rig.reset();
+  cache.process.reset();
+  cache.blocks = -1;
+}
+
+bench::TowerRig* TowerOf(int blocks, std::string& error) {
+  if (cache.blocks == blocks && cache.rig) return cache.rig.get();
+  ReleaseTower();
+  cache.process = std::make_unique<bench::GameProcess>("frame");
+  cache.rig = std::make_unique<bench::TowerRig>();
+  if (!cache.rig->StartRound()) {
+    error = "the Game scene has no round to build on";
+    return nullptr;
+  }
+  if (!cache.rig->Build(blocks)) {
+    error = "the tower fell after " + std::to_string(cache.rig->Landed()) + " blocks";
+    return nullptr;
+  }
+  cache.blocks = blocks;
+  return cache.rig.get();
+}
+
+// One headless frame of 1/60 s with the tower standing and the base sliding:
+// fixed steps (physics included), per-frame hooks, delayed actions and clips.
+void BM_Frame(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
+  std::string error;
+  bench::TowerRig* rig = TowerOf(blocks, error);
+  if (!rig) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Engine& engine = rig->Engine();
+  const std::size_t ticking = engine.TickingCount();
+  const std::size_t bodies = engine.Physics().SimulatedBodyCount();
+  const std::size_t objects = engine.CurrentScene().ObjectCount();
+  for (auto _ : state) {
+    engine.Frame(1.0f / 60.0f);
+  }
+  // A steady tower must not start ticking or simulating more as it slides.
+  if (engine.TickingCount() != ticking || engine.Physics().SimulatedBodyCount() != bodies ||
+      UiController::RoundOver()) {
+    state.SkipWithError("the standing tower changed while it was measured");
+    return;
+  }
+  state.counters["blocks"] = static_cast<double>(bench::TowerBlocks(engine));
+  state.counters["trimmed"] = rig->Trimmed();
+  state.counters["ticking"] = static_cast<double>(ticking);
+  state.counters["bodies"] = static_cast<double>(bodies);
+  state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_Frame)
+    ->ArgName("blocks")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->MinTime(0.3)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// A whole round of 1,000 landings, headless: from loading "Game" to the last
+// landing settled, with 30 frames of 1/60 s (half a second) after each landing.
+void BM_Round1000(benchmark::State& state) {
+  constexpr int kBlocks = 1000;
+  constexpr int kFramesPerBlock = 30;
+  int landed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto process = std::make_unique<bench::GameProcess>("round");
+    auto rig = std::make_unique<bench::TowerRig>();
+    state.ResumeTiming();
+    if (!rig->StartRound()) {
+      state.SkipWithError("the Game scene has no round to build on");
+      return;
+    }
+    for (int i = 0; i < kBlocks; ++i) {
+      rig->KeepRoundAlive();
+      if (!rig->LandBlock()) break;
+      rig->Run(kFramesPerBlock / 60.0);
+    }
+    landed = rig->Landed();
+    state.PauseTiming();
+    rig.reset();
+    process.reset();
+    state.ResumeTiming();
+    if (landed != kBlocks) {
+      state.SkipWithError(("the round ended after " + std::to_string(landed) + " blocks").c_str());
+      return;
+    }
+  }
+  state.counters["blocks"] = landed;
+  state.counters["frames"] = kBlocks * kFramesPerBlock;
+}
+BENCHMARK(BM_Round1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
+
+struct SaveRig {
+  SaveRig() : process("save") { MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 4); }
+  bench::GameProcess process;
+};
+
+// The real save: serialise, write a temporary file, fsync it, rename, fsync the folder.
+void BM_Save(benchmark::State& state) {
+  SaveRig rig;
+  for (auto _ : state) {
+    if (!MenueMain::SaveData()) {
+      state.SkipWithError(("save failed: " + MenueMain::filestream.error).c_str());
+      return;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(MenueMain::filestream.bytes);
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// The same steps without the two fsyncs, to show what the disk's flush costs.
+// Not how the game saves: without them a crash can lose the save.
+void BM_SaveWithoutFsync(benchmark::State& state) {
+  SaveRig rig;
+  const std::string path = MenueMain::SavePath();
+  const std::string tmp = path + ".tmp";
+  for (auto _ : state) {
+    const std::vector<std::uint8_t> bytes = MenueMain::formatter.Serialize(*MenueMain::gameData);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      state.SkipWithError("could not open the save file");
+      return;
+    }
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (::close(fd) != 0 || !written || std::rename(tmp.c_str(), path.c_str()) != 0) {
+      state.SkipWithError("could not write the save file");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_SaveWithoutFsync)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+void BM_Load(benchmark::State& state) {
+  SaveRig rig;
+  if (!MenueMain::SaveData()) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  for (auto _ : state) {
+    auto loaded = MenueMain::LoadData();
+    if (!loaded) {
+      state.SkipWithError(("load failed: " + MenueMain::filestream.error).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(loaded);
+  }
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+void ReportTargets(bench::TargetReporter& r) {
+  std::printf("\n== figures ==\n");
+  const char* sizes[] = {"blocks:10", "blocks:100", "blocks:1000", "blocks:10000"};
+  for (const char* size : sizes) {
+    const std::string label = std::string("headless frame, ") + (size + 7) + " landed blocks";
+    r.Figure(label.c_str(), r.Seconds("BM_Frame", size), "us", 1e-6);
+  }
+  r.Figure("whole 1,000-block round, headless", r.Seconds("BM_Round1000"), "ms", 1e-3);
+  r.Figure("save (with fsync)", r.Seconds("BM_Save"), "ms", 1e-3);
+  r.Figure("save without fsync (comparison only)", r.Seconds("BM_SaveWithoutFsync"), "ms", 1e-3);
+  r.Figure("load", r.Seconds("BM_Load"), "us", 1e-6);
+
+  std::printf("\n== targets ==\n");
+  r.RatioAtMost("frame 10000/100", r.Seconds("BM_Frame", "blocks:10000"), r.Seconds("BM_Frame", "blocks:100"), 1.5);
+  r.AtMost("headless frame at 1000 blocks", r.Seconds("BM_Frame", "blocks:1000"), 50e-6, "us", 1e-6);
+  r.AtMost("save", r.Seconds("BM_Save"), 1e-3, "ms", 1e-3);
+  // Only the top of the tower may tick or keep a body, whatever its height.
+  bool flat = true;
+  std::string detail;
+  const double ticking = r.Counter("BM_Frame", sizes[0], "ticking");
+  const double bodies = r.Counter("BM_Frame", sizes[0], "bodies");
+  for (const char* size : sizes) {
+    const double t = r.Counter("BM_Frame", size, "ticking");
+    const double b = r.Counter("BM_Frame", size, "bodies");
+    flat = flat && t >= 0 && b >= 0 && t == ticking && b == bodies;
+    detail += std::string(detail.empty() ? "" : ", ") + (size + 7) + ": " + std::to_string(static_cast<long>(t)) + "/" +
+              std::to_string(static_cast<long>(b));
+  }
+  r.Holds("ticking behaviours/simulated bodies by tower height", flat, detail);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::TargetReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  ReleaseTower();
+  benchmark::Shutdown();
+  ReportTargets(reporter);
+  return reporter.Failures() == 0 ? 0 : 1;
+}
