@@ -42,6 +42,7 @@ void Behaviour::SetEnabled(bool on) {
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   objects_.push_back(std::make_unique<SceneObject>(this, std::move(name)));
   SceneObject* o = objects_.back().get();
+  roots_.push_back(o);
   if (parent) o->GetTransform().SetParent(&parent->GetTransform(), false);
   return o;
 }
@@ -283,7 +284,10 @@ void Engine::FlushDestroyed() {
       o->gone_ = true;
       anyGone = true;
     }
-    for (SceneObject* r : roots) r->GetTransform().Unlink();
+    for (SceneObject* r : roots) {
+      if (!r->GetTransform().Parent()) scene_->RootRemoved(r);
+      r->GetTransform().Unlink();
+    }
     if (anyGone) {
       // Flag checks keep this linear in the number of objects, whatever was destroyed.
       auto isGone = [](Behaviour* b) { return static_cast<Component*>(b)->gone_; };

@@ -4,6 +4,15 @@ namespace engine {
 
 Scene::~Scene() = default;
 
+void Scene::RootRemoved(SceneObject* o) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (*it == o) {
+      roots_.erase(it);
+      return;
+    }
+  }
+}
+
 SceneObject* Scene::Find(std::string_view nameOrPath) const {
   const bool isPath = nameOrPath.find('/') != std::string_view::npos;
   for (const auto& o : objects_) {

@@ -31,13 +31,20 @@ class Scene {
   // Every object, in creation order (including those marked for destruction).
   const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
   std::size_t ObjectCount() const { return objects_.size(); }
+  // Objects without a parent, in the order they became roots (may include
+  // objects marked for destruction until the end of the frame).
+  const std::vector<SceneObject*>& Roots() const { return roots_; }
   bool IsBuilding() const { return building_; }
 
  private:
   friend class Engine;
+  friend class Transform;
+  void RootAdded(SceneObject* o) { roots_.push_back(o); }
+  void RootRemoved(SceneObject* o);
   Engine* engine_;
   std::string name_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
   bool building_ = false;
 };
 

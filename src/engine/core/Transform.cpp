@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Scene.h"
+
 namespace engine {
 namespace {
 std::uint64_t NextStamp() {
@@ -128,9 +130,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     wr = Rotation();
     ws = WorldScale();
   }
+  const bool wasRoot = parent_ == nullptr;
   Unlink();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  if (wasRoot && parent_) owner_->GetScene().RootRemoved(owner_);
+  if (!wasRoot && !parent_) owner_->GetScene().RootAdded(owner_);
   if (keepWorld) {
     if (!parent_) {
       localPosition_ = wp;

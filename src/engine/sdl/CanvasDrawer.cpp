@@ -234,8 +234,8 @@ void CanvasDrawer::Walk(SceneObject& o, const Canvas& canvas, Frame f) {
 
 void CanvasDrawer::Draw(Scene& scene, int w, int h) {
   std::vector<Canvas*> canvases;
-  for (const auto& o : scene.Objects()) {
-    if (o->GetTransform().Parent() || o->IsDestroyed() || !o->ActiveSelf()) continue;
+  for (engine::SceneObject* o : scene.Roots()) {
+    if (o->IsDestroyed() || !o->ActiveSelf()) continue;
     if (Canvas* c = o->GetComponent<Canvas>()) canvases.push_back(c);
   }
   if (canvases.empty()) return;

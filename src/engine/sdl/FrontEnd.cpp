@@ -84,28 +84,27 @@ struct Surface {
   }
 
   // GL 3.3 core, then GL ES 3, then GL 2.1; TOWER_GL=gl33|es3|gl21 picks one.
-  // Multisampling where the GPU does it; a software renderer pays for it
-  // several times over, so there the shapes keep their own smooth edges.
+  // A plain context first: a software renderer pays for multisampling several
+  // times over (and its first multisampled context alone costs ~200 ms), so
+  // only a real GPU is asked again for one with multisampling.
   bool Create(const WindowOptions& o, std::string& error) {
     const char* forced = std::getenv("TOWER_GL");
     for (const ContextKind& k : kContexts) {
       if (forced && *forced && std::string(forced) != k.name) continue;
-      for (int samples : {4, 0}) {
-        std::string why;
-        if (!TryCreate(k, o, samples, why)) {
-          error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
-          continue;
-        }
-        const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
-        const std::string r = renderer ? renderer : "";
-        const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
-                              r.find("SwiftShader") != std::string::npos;
-        if (samples > 0 && software) {
-          Destroy();
-          continue;
-        }
-        return true;
+      std::string why;
+      if (!TryCreate(k, o, 0, why)) {
+        error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
+        continue;
       }
+      const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+      const std::string r = renderer ? renderer : "";
+      const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                            r.find("SwiftShader") != std::string::npos;
+      if (software) return true;
+      Destroy();
+      if (TryCreate(k, o, 4, why)) return true;
+      if (TryCreate(k, o, 0, why)) return true;
+      error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
     }
     return false;
   }

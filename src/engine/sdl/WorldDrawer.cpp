@@ -379,8 +379,8 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   // Collect: walk the world's roots (canvases are drawn separately).
   const auto collectStart = std::chrono::steady_clock::now();
   const Placement root{{0, 0, 0}, {}, {1, 1, 1}, true};
-  for (const auto& o : scene.Objects()) {
-    if (o->GetTransform().Parent() || o->IsDestroyed() || !o->ActiveSelf()) continue;
+  for (engine::SceneObject* o : scene.Roots()) {
+    if (o->IsDestroyed() || !o->ActiveSelf()) continue;
     if (o->GetComponent<engine::Canvas>()) continue;
     Walk(*o, root, view_);
   }

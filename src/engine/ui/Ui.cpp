@@ -46,8 +46,8 @@ void HitWalk(SceneObject& o, Vec2 p, SceneObject*& best) {
 // Live canvases of the scene in draw order (a canvas is a root object).
 std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
   std::vector<Canvas*> out;
-  for (const auto& o : scene.Objects()) {
-    if (o->GetTransform().Parent() || o->IsDestroyed() || !o->ActiveSelf()) continue;
+  for (SceneObject* o : scene.Roots()) {
+    if (o->IsDestroyed() || !o->ActiveSelf()) continue;
     if (Canvas* c = o->GetComponent<Canvas>()) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(),
