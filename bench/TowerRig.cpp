@@ -28,13 +28,7 @@ GameProcess::GameProcess(const std::string& tag, std::uint64_t seed) {
   engine::DataDirectory::SetOverride(dataDir_.string());
   engine::Preferences::Reload();
   engine::Random::SetProcessSeed(seed);
-  GameMain::ResetClassState();
-  UiController::ResetClassState();
-  GoldTexController::ResetClassState();
-  BaseController::ResetClassState();
-  GetPointsByHightTextAnimationHelper::ResetClassState();
-  MenueMain::ResetClassState();
-  LobbyUiController::ResetClassState();
+  ResetGameClassState();
 }
 
 GameProcess::~GameProcess() {

@@ -25,6 +25,7 @@
 #include "lobby/LobbyUiController.h"
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -58,15 +59,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-void ResetClassState() {
-  GameMain::ResetClassState();
-  UiController::ResetClassState();
-  GoldTexController::ResetClassState();
-  BaseController::ResetClassState();
-  GetPointsByHightTextAnimationHelper::ResetClassState();
-  MenueMain::ResetClassState();
-  LobbyUiController::ResetClassState();
-}
+void ResetClassState() { ResetGameClassState(); }
 
 struct RoundResult {
   std::string dump;

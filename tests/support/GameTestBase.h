@@ -37,13 +37,7 @@ class GameTestBase : public ::testing::Test {
     engine::DataDirectory::SetOverride(dataDir_.string());
     engine::Preferences::Reload();
     if (seed_ != 0) engine::Random::SetProcessSeed(seed_);
-    GameMain::ResetClassState();
-    UiController::ResetClassState();
-    GoldTexController::ResetClassState();
-    BaseController::ResetClassState();
-    GetPointsByHightTextAnimationHelper::ResetClassState();
-    MenueMain::ResetClassState();
-    LobbyUiController::ResetClassState();
+    ResetGameClassState();
     engine::Log::ClearRecent();
     engine::UrlOpener::ClearRequests();
     engine_ = std::make_unique<engine::Engine>();
