@@ -93,16 +93,8 @@ void LobbyUiController::RemapReferences(const engine::ReferenceMap& m) {
 void LobbyUiController::OnCreate() {
   const int designCount = static_cast<int>(materials.size());
   const int backgroundCount = static_cast<int>(backgrounds.size());
-  if (engine::Preferences::GetString("game", "0") == "0") {
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(designCount, backgroundCount);
-    // The key only changes once the fresh record is safely on disk, so an
-    // interrupted first run is simply run again.
-    if (MenueMain::SaveData()) engine::Preferences::SetString("game", "1");
-    showSaveNotice_ = false;
-  } else {
-    MenueMain::LoadOrRecover(designCount, backgroundCount);
-    showSaveNotice_ = MenueMain::recoveredFromUnreadableSave;
-  }
+  const bool firstRun = MenueMain::EnsureRecord(designCount, backgroundCount);
+  showSaveNotice_ = !firstRun && MenueMain::recoveredFromUnreadableSave;
 }
 
 void LobbyUiController::OnFirstFrame() {

@@ -98,6 +98,18 @@ bool MenueMain::Reconcile(Assets::GameDatas& data, int designCount, int backgrou
   return changed;
 }
 
+bool MenueMain::EnsureRecord(int designCount, int backgroundCount) {
+  if (engine::Preferences::GetString("game", "0") == "0") {
+    gameData = NewFirstRunRecord(designCount, backgroundCount);
+    // The key only changes once the fresh record is safely on disk, so an
+    // interrupted first run is simply run again.
+    if (SaveData()) engine::Preferences::SetString("game", "1");
+    return true;
+  }
+  LoadOrRecover(designCount, backgroundCount);
+  return false;
+}
+
 std::shared_ptr<Assets::GameDatas> MenueMain::LoadOrRecover(int designCount, int backgroundCount) {
   recoveredFromUnreadableSave = false;
   unreadableSaveReason.clear();

@@ -52,6 +52,10 @@ class MenueMain : public engine::BehaviourOf<MenueMain> {
   // read, keeps the bad file beside it under a new name and installs a fresh
   // first-run record, saved. Never leaves gameData absent.
   static std::shared_ptr<Assets::GameDatas> LoadOrRecover(int designCount, int backgroundCount);
+  // Brings up the one record as the lobby does: a first run while the
+  // preference "game" is absent or "0" (fresh record, saved, then the key set
+  // to "1"), otherwise LoadOrRecover. Returns true when it was a first run.
+  static bool EnsureRecord(int designCount, int backgroundCount);
 
   // Bound to the lobby's start button: loads the round. Saves nothing, since
   // every change made in the lobby was saved when it was made.

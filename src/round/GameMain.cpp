@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AudioCues.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
@@ -59,14 +60,16 @@ void GameMain::ResetClassState() {
 }
 
 Assets::GameDatas& GameMain::RoundRecord(int designCount, int backgroundCount) {
+  // Started without the lobby: the stored record if there is one, else a first
+  // run. Either way the preference then says a record is stored, so the lobby
+  // loads it later instead of replacing the round's gold with a first run.
   if (!MenueMain::gameData) {
     std::error_code ec;
     if (std::filesystem::exists(MenueMain::SavePath(), ec)) {
       MenueMain::LoadOrRecover(designCount, backgroundCount);
+      if (engine::Preferences::GetString("game", "0") == "0") engine::Preferences::SetString("game", "1");
     } else {
-      // Started without the lobby on a machine that never saved: play with a
-      // first-run record that the end of the round will save.
-      MenueMain::gameData = MenueMain::NewFirstRunRecord(designCount, backgroundCount);
+      MenueMain::EnsureRecord(designCount, backgroundCount);
     }
   }
   return *MenueMain::gameData;

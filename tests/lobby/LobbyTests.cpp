@@ -164,6 +164,19 @@ TEST_F(LobbyTest, UnreadableOrMissingSaveStartsAFreshRecordAndSaysSo) {
   }
 }
 
+TEST_F(LobbyTest, ARoundStartedWithoutTheLobbyKeepsItsRecordForTheLobby) {
+  engine_->LoadScene("Game");  // as `--scene Game` on a machine that never ran the game
+  Step();
+  ASSERT_NE(MenueMain::gameData, nullptr);
+  EXPECT_EQ(engine::Preferences::GetString("game", "0"), "1");
+  MenueMain::gameData->gold = 345;  // what the round's results would award and save
+  ASSERT_TRUE(MenueMain::SaveData());
+  MenueMain::gameData.reset();
+  OpenLobby();
+  ASSERT_NE(MenueMain::gameData, nullptr);
+  EXPECT_EQ(MenueMain::gameData->gold, 345);  // loaded, not replaced by a first run
+}
+
 TEST_F(LobbyTest, ChooserMaximumIsTheLastWholePair) {
   for (auto [designs, maximum] : {std::pair{8, 3.0f}, std::pair{7, 2.0f}, std::pair{2, 0.0f}, std::pair{1, -1.0f}}) {
     SCOPED_TRACE(designs);

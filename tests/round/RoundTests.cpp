@@ -126,7 +126,8 @@ TEST_F(GameRoundFixture, RoundDressesTheSceneFromTheRecord) {
     StartRound();
 
     ASSERT_NE(MenueMain::gameData, nullptr);
-    EXPECT_EQ(std::filesystem::exists(MenueMain::SavePath()), c.source == RecordSource::File);
+    // Without any record the round runs the first run, which saves; a record in memory is left alone.
+    EXPECT_EQ(std::filesystem::exists(MenueMain::SavePath()), c.source != RecordSource::Memory);
     GameMain& g = Game();
     SceneObject& base = Object("Base");
     SceneObject& start = Object("StartBlock");
