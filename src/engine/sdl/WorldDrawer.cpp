@@ -206,9 +206,19 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
       texts_.push_back(text);
     }
   }
+  // A tall tower is one parent with thousands of leaf children, most of them
+  // below the view: reject those on their height alone, before building a
+  // placement for them (the same test the walk would make, with its margin).
+  const bool quickReject = view.orthographic && p.unrotated && t.Children().size() > 64;
   for (Transform* child : t.Children()) {
     SceneObject& c = child->GetObject();
-    if (!c.IsDestroyed() && c.ActiveSelf()) Walk(c, p, view);
+    if (c.IsDestroyed() || !c.ActiveSelf()) continue;
+    if (quickReject && child->Children().empty() && IsIdentity(child->LocalRotation())) {
+      const float y = p.position.y + p.scale.y * child->LocalPosition().y;
+      const float h = std::fabs(p.scale.y * child->LocalScale().y) * 0.5f + 12.0f;
+      if (y + h < view.minY || y - h > view.maxY) continue;
+    }
+    Walk(c, p, view);
   }
 }
 
