@@ -37,10 +37,6 @@ int AnimationCurve::AddKey(float time, float value) {
   return static_cast<int>(i);
 }
 
-void AnimationCurve::SmoothTangents() {
-  for (std::size_t i = 0; i < keys_.size(); ++i) SmoothTangent(i);
-}
-
 void AnimationCurve::SmoothTangent(std::size_t i) {
   Keyframe& k = keys_[i];
   if (i == 0 || i + 1 >= keys_.size()) {

@@ -41,7 +41,6 @@ class AnimationCurve {
   float LastKeyTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
  private:
-  void SmoothTangents();              // every key
   void SmoothTangent(std::size_t i);  // one key, from its neighbours
   std::vector<Keyframe> keys_;
 };

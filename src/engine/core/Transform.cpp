@@ -10,7 +10,6 @@ std::uint64_t NextStamp() {
   static std::uint64_t counter = 1;
   return ++counter;
 }
-bool IsIdentity(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
 }  // namespace
 
 void Transform::Touch() { localVersion_ = NextStamp(); }
@@ -42,18 +41,19 @@ void Transform::Validate() const {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
-    simpleRotation_ = IsIdentity(localRotation_);
+    simpleRotation_ = localRotation_.IsIdentity();
   } else {
     const bool parentSimple = parent_->simpleRotation_;
     if (parentSimple) {
       // Common case (no rotated parents): avoid matrix round-off entirely.
       worldPosition_ = parent_->worldPosition_ + Mul(parent_->worldScale_, localPosition_);
     } else {
-      worldPosition_ = parent_->worldRotation_.Rotate(Mul(parent_->worldScale_, localPosition_)) + parent_->worldPosition_;
+      worldPosition_ =
+          parent_->worldRotation_.Rotate(Mul(parent_->worldScale_, localPosition_)) + parent_->worldPosition_;
     }
     worldRotation_ = parentSimple ? localRotation_ : (parent_->worldRotation_ * localRotation_).Normalized();
     worldScale_ = Mul(parent_->worldScale_, localScale_);
-    simpleRotation_ = parentSimple && IsIdentity(localRotation_);
+    simpleRotation_ = parentSimple && localRotation_.IsIdentity();
   }
   matrixValid_ = false;  // built on demand: most revalidations only need the position
   cachedParent_ = parent_;

@@ -83,8 +83,6 @@ const char* const kAttributes[] = {"a_pos", "a_normal", "a_tangent", "a_uv", "a_
 // 50 degrees); this brings that to about the material's own colour.
 constexpr float kExposure = 0.4f;
 
-bool IsIdentity(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
-
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
@@ -182,7 +180,7 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
   const Vec3 ls = t.LocalScale();
   const Vec3 scaled = Mul(parent.scale, lp);
   p.position = parent.position + (parent.unrotated ? scaled : parent.rotation.Rotate(scaled));
-  p.unrotated = parent.unrotated && IsIdentity(lr);
+  p.unrotated = parent.unrotated && lr.IsIdentity();
   p.rotation = p.unrotated ? Quat{} : parent.rotation * lr;
   p.scale = Mul(parent.scale, ls);
   ++stats_.objectsVisited;
@@ -213,7 +211,7 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
   for (Transform* child : t.Children()) {
     SceneObject& c = child->GetObject();
     if (c.IsDestroyed() || !c.ActiveSelf()) continue;
-    if (quickReject && child->Children().empty() && IsIdentity(child->LocalRotation())) {
+    if (quickReject && child->Children().empty() && child->LocalRotation().IsIdentity()) {
       const float y = p.position.y + p.scale.y * child->LocalPosition().y;
       const float h = std::fabs(p.scale.y * child->LocalScale().y) * 0.5f + 12.0f;
       if (y + h < view.minY || y - h > view.maxY) continue;
