@@ -7,6 +7,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Ui.h"
+#include "scenes/LobbyArt.h"
 
 using engine::AnimationClip;
 using engine::AnimationCurve;
@@ -33,20 +34,12 @@ std::shared_ptr<AnimationClip> PopClip() {
 // Event texts sit below the top edge, so they stay on screen whatever the
 // window's shape. Templates stay hidden; each shown copy is switched on and
 // pops in by itself. A dark outline keeps them readable on any background.
-SceneObject* MakeTextTemplate(engine::Scene& scene, SceneObject& canvas, const char* name, Color color,
-                              float fontSize, std::shared_ptr<AnimationClip> clip) {
-  SceneObject* o = scene.CreateObject(name, &canvas);
-  auto* rect = o->AddComponent<engine::RectTransform>();
-  rect->anchorMin = {0.5f, 1.0f};
-  rect->anchorMax = {0.5f, 1.0f};
-  rect->sizeDelta = {560, fontSize * 1.6f};
-  rect->SetAnchoredPosition({-20, -370});
-  auto* label = o->AddComponent<engine::TextLabel>();
-  label->color = color;
-  label->fontSize = fontSize;
-  label->bold = true;
-  label->alignment = engine::TextAlign::Center;
+SceneObject* MakeTextTemplate(engine::Scene& scene, SceneObject& canvas, const char* name, Color color, float fontSize,
+                              std::shared_ptr<AnimationClip> clip) {
+  engine::TextLabel* label = lobbyart::Label(scene, canvas, name, "", lobbyart::kTop, {-20, -370},
+                                             {560, fontSize * 1.6f}, fontSize, color, engine::TextAlign::Center, true);
   label->outline = Color(0.06f, 0.05f, 0.09f, 1);
+  SceneObject* o = &label->GetObject();
   auto* anim = o->AddComponent<engine::Animation>();
   anim->clip = std::move(clip);
   anim->playAutomatically = true;
@@ -73,8 +66,8 @@ void SetUpBlockBehaviour(engine::Scene& scene, engine::SceneObject& startingBloc
   cube->animation = grow;
   cube->Canvas = canvas.GetComponent<engine::Canvas>();
 
-  cube->textEventPerfekt_o = MakeTextTemplate(scene, canvas, "TextEventPerfekt", Color(0.5f, 0.5f, 0.4f, 1), 72,
-                                              PopClip());
+  cube->textEventPerfekt_o =
+      MakeTextTemplate(scene, canvas, "TextEventPerfekt", Color(0.5f, 0.5f, 0.4f, 1), 72, PopClip());
   cube->textEventPlus_o = MakeTextTemplate(scene, canvas, "TextEventPlus", Color(0.45f, 1.0f, 0.5f, 1), 56, PopClip());
   cube->textGetPointMultiplikator_o =
       MakeTextTemplate(scene, canvas, "TextGetPointMultiplikator", Color(1.0f, 0.84f, 0.25f, 1), 64, PopClip());
