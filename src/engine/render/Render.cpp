@@ -135,10 +135,22 @@ void Camera::VisibleRect(float& minX, float& minY, float& maxX, float& maxY) con
 }
 
 Camera* Camera::Main(Scene& scene) {
+  // Landings and the front end ask often, and a tall tower makes the scan long:
+  // the tagged camera found last is kept while it stays live, tagged and active.
+  static Handle<Camera> cached;
+  static const Scene* cachedScene = nullptr;
+  if (Camera* c = cached.Get(); c && cachedScene == &scene && !c->IsDestroyed() && c->GetObject().tag == "MainCamera" &&
+                                c->GetObject().ActiveInHierarchy()) {
+    return c;
+  }
   // The tag first: it is cheap to compare, and a tower holds many objects without a camera.
   for (const auto& o : scene.Objects()) {
     if (o->tag != "MainCamera" || o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
-    if (Camera* c = o->GetComponent<Camera>()) return c;
+    if (Camera* c = o->GetComponent<Camera>()) {
+      cached = c;
+      cachedScene = &scene;
+      return c;
+    }
   }
   for (const auto& o : scene.Objects()) {
     if (o->IsDestroyed() || !o->ActiveInHierarchy()) continue;
