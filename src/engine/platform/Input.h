@@ -12,6 +12,15 @@ namespace engine {
 
 enum class DeviceType { Desktop, Handheld, Other };
 
+// Parts of the window that system UI, notches or rounded corners may cover,
+// in window pixels from each edge.
+struct Insets {
+  float left = 0;
+  float top = 0;
+  float right = 0;
+  float bottom = 0;
+};
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -47,6 +56,9 @@ class Input {
   // Screen size in pixels, for cameras and the canvas.
   int screenWidth = 1280;
   int screenHeight = 720;
+  // Controls and texts stay inside the screen minus these insets. The front end
+  // fills them from the platform (or the --safe-area flag on the desktop).
+  Insets safeArea{};
 
   // The pointer as the canvas sees it: the mouse on desktop, else the first touch.
   bool PointerDown() const;
