@@ -255,4 +255,10 @@ std::string HelpText() {
   return out;
 }
 
+std::vector<FlagDoc> FlagDocs() {
+  std::vector<FlagDoc> out;
+  for (const Flag& f : kFlags) out.push_back({f.name, f.value, f.help});
+  return out;
+}
+
 }  // namespace app

@@ -53,4 +53,12 @@ ParseResult ParseFlags(const std::vector<std::string>& args);
 // One line per flag.
 std::string HelpText();
 
+// The flag table, read-only, for tools that document the flags.
+struct FlagDoc {
+  const char* name;
+  const char* value;  // nullptr: a switch without a value
+  const char* help;
+};
+std::vector<FlagDoc> FlagDocs();
+
 }  // namespace app
