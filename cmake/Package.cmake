@@ -14,18 +14,18 @@ set(CPACK_PACKAGE_CONTACT ${TOWER_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual tower-stacking game")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "casual tower-stacking game
- Drag above the sliding tower to size a block and release to drop it. Whatever
- overhangs the block below is cut off; exact placements build a streak that
- raises the points. Points turn into gold, which buys block designs and
- backgrounds. For the mouse and for touch screens.")
+# The long description; CPack puts the summary above it and indents each line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Drag above the sliding tower to size a block and release to drop it.
+Whatever overhangs the block below is cut off; exact placements build a
+streak that raises the points. Points turn into gold, which buys block
+designs and backgrounds. For the mouse and for touch screens.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Text needs a font that fontconfig can find; the window needs a GL driver.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+# Text needs a font that fontconfig can find. SDL opens GL (GLX or EGL) at
+# run time, so the binary names neither; both pull in Mesa's drivers.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -38,12 +38,14 @@ awk '$2 != "root/root" {bad = 1; print "not root-owned: " $0} END {exit bad}' "$
 grep -qE '^-rwxr-xr-x .* \./usr/bin/tower$' "$scratch/contents.txt" || fail "usr/bin/tower is not executable by all"
 
 # Every library the binary loads is a dependency, through the package that
-# ships it here; the font is named by hand.
+# ships it here; the font and GL, which it opens at run time, by hand.
 dpkg-deb -x "$deb" "$scratch/root"
 bin=$scratch/root/usr/bin/tower
 depends=$(field Depends)
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')
-grep -qxF fonts-dejavu-core <<<"$depends_names" || fail "Depends lacks the font: $depends"
+for p in fonts-dejavu-core libgl1 libegl1; do
+  grep -qxF "$p" <<<"$depends_names" || fail "Depends lacks $p: $depends"
+done
 # Resolved as the loader does, so a same-named library of another
 # architecture does not count.
 owner() {
