@@ -117,7 +117,9 @@ std::vector<std::uint8_t> DrawIcon(int size) {
       std::uint8_t* p = &out[(static_cast<std::size_t>(py) * static_cast<std::size_t>(size) + px) * 4];
       if (inside == 0) continue;  // fully transparent, already zero
       const float n = static_cast<float>(inside);
-      const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+      const auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+      };
       p[0] = byte(sum.r / n);
       p[1] = byte(sum.g / n);
       p[2] = byte(sum.b / n);

@@ -1,12 +1,12 @@
 // Writes the application icon at the given pixel sizes into an icon theme
 // folder: OUT/<n>x<n>/apps/NAME.png. Run by the build.
+#include <png.h>
+
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
-
-#include <png.h>
 
 #include "tools/IconArt.h"
 

@@ -29,14 +29,19 @@ TEST(IconArt, TileWithClearCornersAtEverySize) {
   }
 }
 
-TEST(IconArt, ShowsTexturedBlocksNotAFlatFill) {
-  const int size = 64;
-  const auto px = tools::DrawIcon(size);
+// The sky is blue and white; brick, wood and marble are what bring warm colours.
+TEST(IconArt, ShowsTexturedBlocksOverTheSky) {
+  const auto px = tools::DrawIcon(64);
   std::set<std::uint32_t> colours;
+  std::size_t opaque = 0, warm = 0;
   for (std::size_t i = 0; i < px.size(); i += 4) {
-    if (px[i + 3] == 255) colours.insert(px[i] | (px[i + 1] << 8) | (px[i + 2] << 16));
+    if (px[i + 3] != 255) continue;
+    ++opaque;
+    if (px[i] > px[i + 2] + 60) ++warm;
+    colours.insert(px[i] | (px[i + 1] << 8) | (px[i + 2] << 16));
   }
-  EXPECT_GT(colours.size(), 500u);
+  EXPECT_GT(colours.size(), 500u);  // textured, not flat fills
+  EXPECT_GT(warm * 10, opaque);
 }
 
 TEST(IconArt, SizeBelowOneIsOnePixel) {
