@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$scratch"
 mkdir -p "$scratch"
 prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
 
 bin=$prefix/bin/tower
 desktop=$prefix/share/applications/$id.desktop
