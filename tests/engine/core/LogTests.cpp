@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +20,21 @@ using engine::LogLevel;
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "2026-12-23 22:03:37.123 [level] message": 'd' stands for any digit.
+bool Stamped(const std::string& line) {
+  const std::string shape = "dddd-dd-dd dd:dd:dd.ddd [";
+  if (line.size() <= shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool ok = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 : line[i] == shape[i];
+    if (!ok) return false;
+  }
+  const std::string rest = line.substr(shape.size());
+  for (const char* level : {"info] ", "warning] ", "error] "}) {
+    if (rest.rfind(level, 0) == 0 && rest.size() > std::string(level).size()) return true;
+  }
+  return false;
 }
 
 class LogFileTest : public ::testing::Test {
@@ -53,8 +68,7 @@ TEST_F(LogFileTest, EveryEntryIsOneStampedLine) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(ReadText(file).back(), '\n');
-  const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(info|warning|error)\] .+)");
-  for (const auto& l : lines) EXPECT_TRUE(std::regex_match(l, stamped)) << l;
+  for (const auto& l : lines) EXPECT_TRUE(Stamped(l)) << l;
   EXPECT_NE(lines[0].find("[error] cannot open data.dat: No such file or directory"), std::string::npos);
   EXPECT_NE(lines[2].find("[warning] two\\nlines"), std::string::npos);
 
