@@ -32,6 +32,7 @@ bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
     case engine::DataFolderLock::Outcome::Held:
       // No other game is writing here, so every temp file is a leftover of a killed one.
       engine::RemoveStaleTemps(dir);
+      if (engine::Notice::Current() == kFolderInUseNotice) engine::Notice::Clear();
       engine::Log::SetFile(dir + "/tower.log");
       break;
     case engine::DataFolderLock::Outcome::InUse:
