@@ -88,12 +88,13 @@ void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 
 void Log::Write(LogLevel level, std::string_view message) {
   auto& s = State();
+  const std::string text = OneLine(message);
   if (static_cast<int>(level) >= static_cast<int>(s.stderrLevel)) {
-    std::fprintf(stderr, "[%s] %.*s\n", Name(level), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "[%s] %s\n", Name(level), text.c_str());
   }
   if (s.fd >= 0) {
     // One write per line, so lines from one append never interleave.
-    const std::string line = TimeStamp() + " [" + Name(level) + "] " + OneLine(message) + '\n';
+    const std::string line = TimeStamp() + " [" + Name(level) + "] " + text + '\n';
     std::size_t done = 0;
     while (done < line.size()) {
       const ssize_t n = ::write(s.fd, line.data() + done, line.size() - done);
