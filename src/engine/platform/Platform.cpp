@@ -94,7 +94,7 @@ std::string ParsePrefs(std::string_view text, std::map<std::string, std::string>
     if (line.empty()) continue;
     const auto eq = line.find('=');
     std::string k, v;
-    if (eq == std::string_view::npos || eq == 0 || !Unescape(line.substr(0, eq), k) ||
+    if (eq == std::string_view::npos || !Unescape(line.substr(0, eq), k) ||
         !Unescape(line.substr(eq + 1), v)) {
       return "line " + std::to_string(lineNo) + " is not a key=value pair";
     }
