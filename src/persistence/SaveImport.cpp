@@ -8,6 +8,7 @@
 #include <span>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
 #include "persistence/MenueMain.h"
@@ -58,6 +59,7 @@ bool ImportSave(const std::string& bytes, std::string& error) {
   }
   // The earlier, unreadable file (if it blocked saves) is now kept aside, so saving is safe again.
   MenueMain::savesBlocked = false;
+  if (engine::Notice::Current() == MenueMain::kKeptAsItIsNotice) engine::Notice::Clear();
   if (MenueMain::catalogueDesigns >= 0 && MenueMain::catalogueBackgrounds >= 0) {
     MenueMain::Reconcile(*loaded, MenueMain::catalogueDesigns, MenueMain::catalogueBackgrounds);
   } else {
