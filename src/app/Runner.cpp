@@ -9,13 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/StateRegistry.h"
+#include "engine/platform/DataLock.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SafeFile.h"
 #include "lobby/LobbyUiController.h"
 #include "scenes/Scenes.h"
 
 namespace app {
 
-bool SetUpProcess(const Options& options, std::string& error) {
+bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
   if (options.seed) engine::Random::SetProcessSeed(*options.seed);
   if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
   const std::string dir = engine::DataDirectory::Path();
@@ -24,7 +27,31 @@ bool SetUpProcess(const Options& options, std::string& error) {
     error = "cannot use the data folder " + dir;
     return false;
   }
-  engine::Log::SetFile(dir + "/tower.log");
+  engine::DataWrites::Allow();
+  switch (engine::DataFolderLock::Acquire(dir, error)) {
+    case engine::DataFolderLock::Outcome::Held:
+      // No other game is writing here, so every temp file is a leftover of a killed one.
+      engine::RemoveStaleTemps(dir);
+      if (engine::Notice::Current() == kFolderInUseNotice) engine::Notice::Clear();
+      engine::Log::SetFile(dir + "/tower.log");
+      break;
+    case engine::DataFolderLock::Outcome::InUse:
+      if (!windowed) {
+        error = "another game is using the data folder " + dir + "; close it first or pass another --data-dir";
+        return false;
+      }
+      // The player can still play; this session leaves the folder exactly as the other game has it.
+      engine::DataWrites::Block("another game is using this data folder");
+      engine::Notice::Set(kFolderInUseNotice);
+      engine::Log::Warning("another game is using the data folder " + dir + "; this session writes nothing there");
+      break;
+    case engine::DataFolderLock::Outcome::Failed:
+      // A folder that cannot be locked (a file system without locks) is still better used than refused.
+      engine::Log::Warning("playing without the data folder lock: " + error);
+      error.clear();
+      engine::Log::SetFile(dir + "/tower.log");
+      break;
+  }
   if (options.privacyUrl) LobbyUiController::privacyUrlOverride = *options.privacyUrl;
   return true;
 }

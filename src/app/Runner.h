@@ -18,9 +18,12 @@ class Engine;
 
 namespace app {
 
-// Seed, data folder, log file and privacy address. False (with a message)
-// when the data folder cannot be used.
-bool SetUpProcess(const Options& options, std::string& error);
+// Seed, data folder (locked for this process), log file and privacy address.
+// False (with a message) when the data folder cannot be used, or when another
+// game holds it and the run is not `windowed`; a window plays on, writing
+// nothing and showing kFolderInUseNotice.
+bool SetUpProcess(const Options& options, std::string& error, bool windowed = false);
+inline constexpr const char* kFolderInUseNotice = "Another game is using this data folder; progress will not be saved";
 
 // Registers the scenes, sizes the input and requests the first scene.
 bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& error);

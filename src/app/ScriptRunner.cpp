@@ -61,6 +61,27 @@ bool ToCount(std::string_view s, std::int64_t& out) {
   return true;
 }
 
+// A token quoted in an error: at most 80 bytes of it, cut at a character boundary.
+std::string Quoted(std::string_view token) {
+  constexpr std::size_t kMax = 80;
+  if (token.size() <= kMax) return "\"" + std::string(token) + "\"";
+  std::size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + std::string(token.substr(0, cut)) + "...\" (" + std::to_string(token.size()) + " bytes)";
+}
+
+// Milliseconds, possibly with a fraction, to whole microseconds; the limit is
+// checked on that integer, since a float cannot tell 1e9 from 1e9 + 1.
+bool ToMicros(std::string_view s, std::int64_t& out) {
+  double ms = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), ms);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(ms) || ms < 0 || ms > 2.0 * kMaxWait) return false;
+  const std::int64_t us = std::llround(ms * 1000.0);
+  if (us > kMaxWait * 1000) return false;
+  out = us;
+  return true;
+}
+
 std::string At(int line, const std::string& message) { return "script:" + std::to_string(line) + ": " + message; }
 
 }  // namespace
@@ -118,7 +139,7 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
       if (word == s.name) syntax = &s;
     }
     if (!syntax) {
-      bad(lineNo, "unknown command \"" + std::string(word) + "\"");
+      bad(lineNo, "unknown command " + Quoted(word));
       continue;
     }
     Command c;
@@ -140,7 +161,7 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
         else if (rest == "other")
           c.device = engine::DeviceType::Other;
         else {
-          bad(lineNo, "device must be desktop, handheld or other, not \"" + c.text + "\"");
+          bad(lineNo, "device must be desktop, handheld or other, not " + Quoted(c.text));
           continue;
         }
       }
@@ -157,19 +178,15 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
     bool ok = true;
     if (c.kind == Kind::Wait) {
       ok = ToCount(args[0], c.count);
-      if (!ok) bad(lineNo, "wait needs a whole number of frames from 0, not \"" + std::string(args[0]) + "\"");
+      if (!ok) bad(lineNo, "wait needs a whole number of frames from 0, not " + Quoted(args[0]));
     } else if (c.kind == Kind::WaitMs) {
-      float ms = 0;
-      ok = ToFloat(args[0], ms) && ms >= 0 && ms <= static_cast<float>(kMaxWait);
-      if (ok)
-        c.count = std::llround(static_cast<double>(ms) * 1000.0);
-      else
-        bad(lineNo, "waitms needs milliseconds from 0, not \"" + std::string(args[0]) + "\"");
+      ok = ToMicros(args[0], c.count);
+      if (!ok) bad(lineNo, "waitms needs milliseconds from 0 to 1000000000, not " + Quoted(args[0]));
     } else {
       float* slots[2] = {&c.x, &c.y};
       for (std::size_t i = 0; i < args.size() && ok; ++i) {
         ok = ToFloat(args[i], *slots[i]);
-        if (!ok) bad(lineNo, name + ": \"" + std::string(args[i]) + "\" is not a number");
+        if (!ok) bad(lineNo, name + ": " + Quoted(args[i]) + " is not a number");
       }
     }
     if (ok) runner.commands_.push_back(std::move(c));
@@ -269,10 +286,10 @@ bool ScriptRunner::Apply(const Command& c, engine::Engine& engine) {
       return true;
     case Kind::Click: {
       engine::SceneObject* obj = engine.CurrentScene().Find(c.text);
-      if (!obj || obj->IsDestroyed()) return Fail(c, "no object named \"" + c.text + "\"");
+      if (!obj || obj->IsDestroyed()) return Fail(c, "no object named " + Quoted(c.text));
       engine::Vec2 centre;
       if (!engine.Ui().ScreenCentre(*obj, centre, input.screenWidth, input.screenHeight))
-        return Fail(c, "\"" + c.text + "\" is not a control on a canvas");
+        return Fail(c, Quoted(c.text) + " is not a control on a canvas");
       releaseByTouch_ = input.deviceType != engine::DeviceType::Desktop;
       if (releaseByTouch_)
         SetTouch(engine, centre, engine::TouchPhase::Began);
@@ -283,7 +300,7 @@ bool ScriptRunner::Apply(const Command& c, engine::Engine& engine) {
       return true;
     }
     case Kind::Load:
-      if (!engine.HasScene(c.text)) return Fail(c, "no scene named \"" + c.text + "\"");
+      if (!engine.HasScene(c.text)) return Fail(c, "no scene named " + Quoted(c.text));
       engine.LoadScene(c.text);
       return true;
     case Kind::Dump: {

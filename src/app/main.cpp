@@ -72,7 +72,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string error;
-  if (!app::SetUpProcess(o, error)) {
+  bool windowed = false;
+#if TOWER_HAS_FRONTEND
+  windowed = o.action == app::Action::Run && !o.headless && !o.saveLoop;
+#endif
+  if (!app::SetUpProcess(o, error, windowed)) {
     std::cerr << "tower: " << error << '\n';
     return 2;
   }

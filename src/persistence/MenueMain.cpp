@@ -6,19 +6,63 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SafeFile.h"
 #include "persistence/SaveFile.h"
 
 std::string MenueMain::SavePath() { return engine::DataDirectory::Path() + "/data.dat"; }
+
+namespace {
+
+// The text of the failed-save notice while it is ours; another notice is never cleared by a save.
+std::string& OwnNotice() {
+  static std::string text;
+  return text;
+}
+
+// The player sees the failure itself; the full story, with paths, is in the log.
+std::string PlayerReason(const std::string& error) {
+  const auto colon = error.rfind(": ");
+  return colon == std::string::npos ? error : error.substr(colon + 2);
+}
+
+void NoteSaveFailure(const std::string& error) {
+  // A notice for the whole session (folder in use, old file kept as it is) says more than this one.
+  if (engine::DataWrites::Blocked() || MenueMain::savesBlocked) return;
+  if (!engine::Notice::Current().empty() && engine::Notice::Current() != OwnNotice()) return;
+  OwnNotice() = MenueMain::kSaveFailedNotice + PlayerReason(error);
+  engine::Notice::Set(OwnNotice());
+}
+
+void NoteSaveSuccess() {
+  if (!OwnNotice().empty() && engine::Notice::Current() == OwnNotice()) engine::Notice::Clear();
+  OwnNotice().clear();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void BlockSaves(const std::string& why) {
+  MenueMain::savesBlocked = true;
+  engine::Log::Error(why + "; nothing will be saved over it in this session");
+  if (!engine::DataWrites::Blocked()) engine::Notice::Set(MenueMain::kKeptAsItIsNotice);
+}
+
+}  // namespace
 
 bool MenueMain::SaveData() {
   filestream = SaveFileStream{SavePath(), SaveFileStream::Mode::Write, 0, {}};
   if (!gameData) {
     filestream.error = "there is no game data to save";
+  } else if (savesBlocked) {
+    filestream.error = "the saved progress that could not be read is kept as it is";
   } else {
     try {
       const std::vector<std::uint8_t> bytes = formatter.Serialize(*gameData);
-      if (auto err = persistence::WriteFileAtomically(filestream.path, bytes)) {
+      if (auto err = engine::ReplaceFile(filestream.path, bytes)) {
         filestream.error = *err;
       } else {
         filestream.bytes = bytes.size();
@@ -27,14 +71,18 @@ bool MenueMain::SaveData() {
       filestream.error = e.what();
     }
   }
-  if (filestream.error.empty()) return true;
+  if (filestream.error.empty()) {
+    NoteSaveSuccess();
+    return true;
+  }
   engine::Log::Error("could not save the game: " + filestream.error);
+  NoteSaveFailure(filestream.error);
   return false;
 }
 
 std::shared_ptr<Assets::GameDatas> MenueMain::LoadData() {
   filestream = SaveFileStream{SavePath(), SaveFileStream::Mode::Read, 0, {}};
-  persistence::ReadOutcome file = persistence::ReadFilePrefix(filestream.path, kMaxSaveBytes);
+  const engine::FileRead file = engine::ReadRegularFile(filestream.path, kMaxSaveBytes);
   filestream.bytes = file.bytes.size();
   if (file.error.empty()) {
     NrbfFormatter::Result result = formatter.Deserialize(file.bytes);
@@ -91,6 +139,13 @@ bool MenueMain::Reconcile(Assets::GameDatas& data, int designCount, int backgrou
   fitFlags(data.buyedBackgrounds, backgroundCount);
   fitIndex(data.selectedMaterilaIndex, designCount);
   fitIndex(data.selectedBackgroundIndex, backgroundCount);
+  // Design 0 and background 0 are free, whatever the file said.
+  for (auto* flags : {&data.buyedDesigns, &data.buyedBackgrounds}) {
+    if (!(*flags)->empty() && (**flags)[0] != 1) {
+      (**flags)[0] = 1;
+      changed = true;
+    }
+  }
   if (!data.activetedEffects) {
     data.activetedEffects.emplace();
     changed = true;
@@ -98,19 +153,66 @@ bool MenueMain::Reconcile(Assets::GameDatas& data, int designCount, int backgrou
   return changed;
 }
 
+namespace {
+
+void FirstRun(int designCount, int backgroundCount) {
+  MenueMain::gameData = MenueMain::NewFirstRunRecord(designCount, backgroundCount);
+  // The key only changes once the fresh record is safely on disk, so an
+  // interrupted first run is simply run again.
+  if (MenueMain::SaveData()) engine::Preferences::SetString("game", "1");
+}
+
+}  // namespace
+
 bool MenueMain::EnsureRecord(int designCount, int backgroundCount) {
-  if (engine::Preferences::GetString("game", "0") == "0") {
-    gameData = NewFirstRunRecord(designCount, backgroundCount);
-    // The key only changes once the fresh record is safely on disk, so an
-    // interrupted first run is simply run again.
-    if (SaveData()) engine::Preferences::SetString("game", "1");
+  catalogueDesigns = designCount;
+  catalogueBackgrounds = backgroundCount;
+  // The file on disk is still the one that could not be moved; this session's record lives on in memory.
+  if (savesBlocked && gameData) {
+    Reconcile(*gameData, designCount, backgroundCount);
+    return false;
+  }
+  const bool hasKey = engine::Preferences::HasKey("game");
+  const std::string path = SavePath();
+  if (hasKey && engine::Preferences::GetString("game", "0") == "0") {
+    // A fresh start the player asked for; the old record still goes to a new name, never under the new one.
+    if (Exists(path)) {
+      std::string error;
+      if (auto kept = persistence::SetAside(path, ".replaced", error)) {
+        engine::Log::Info("starting afresh; the earlier save file is kept as " + *kept);
+      } else if (!savesBlocked) {
+        BlockSaves("could not keep the earlier save file before starting afresh: " + error);
+      }
+    }
+    if (savesBlocked) {
+      gameData = NewFirstRunRecord(designCount, backgroundCount);
+      return true;
+    }
+    FirstRun(designCount, backgroundCount);
     return true;
   }
+  if (!hasKey && !Exists(path)) {
+    FirstRun(designCount, backgroundCount);
+    return true;
+  }
+  if (!hasKey) {
+    const std::string problem = engine::Preferences::Problem();
+    engine::Log::Warning("the preferences do not say whether this game was played" +
+                         (problem.empty() ? std::string() : " (" + problem + ")") + "; the save file there decides");
+  }
   LoadOrRecover(designCount, backgroundCount);
+  if (!hasKey && !savesBlocked && filestream.error.empty()) engine::Preferences::SetString("game", "1");
   return false;
 }
 
 std::shared_ptr<Assets::GameDatas> MenueMain::LoadOrRecover(int designCount, int backgroundCount) {
+  catalogueDesigns = designCount;
+  catalogueBackgrounds = backgroundCount;
+  // The file on disk is still the bad one; this session's progress lives only in memory.
+  if (savesBlocked && gameData) {
+    Reconcile(*gameData, designCount, backgroundCount);
+    return gameData;
+  }
   recoveredFromUnreadableSave = false;
   unreadableSaveReason.clear();
   if (auto loaded = LoadData()) {
@@ -123,24 +225,19 @@ std::shared_ptr<Assets::GameDatas> MenueMain::LoadOrRecover(int designCount, int
   recoveredFromUnreadableSave = true;
   unreadableSaveReason = filestream.error;
   const std::string path = filestream.path;
-  struct stat st {};
-  bool keepOldFile = false;
-  if (::lstat(path.c_str(), &st) == 0) {
+  if (Exists(path)) {
     std::string error;
     if (auto kept = persistence::SetAside(path, ".unreadable", error)) {
       engine::Log::Warning("kept the unreadable save file as " + *kept + "; starting with a fresh record");
     } else {
-      // Saving now would overwrite the only copy of the player's progress.
-      keepOldFile = true;
       unreadableSaveReason += "; the file could not be set aside (" + error + ")";
-      engine::Log::Error("could not set the unreadable save file aside: " + error +
-                         "; the fresh record will not be saved over it");
+      BlockSaves("could not set the unreadable save file aside: " + error);
     }
   } else {
     engine::Log::Warning("the save file is missing; starting with a fresh record");
   }
   gameData = NewFirstRunRecord(designCount, backgroundCount);
-  if (!keepOldFile) SaveData();
+  if (!savesBlocked) SaveData();
   return gameData;
 }
 
@@ -151,4 +248,10 @@ void MenueMain::ResetClassState() {
   filestream = SaveFileStream{};
   recoveredFromUnreadableSave = false;
   unreadableSaveReason.clear();
+  savesBlocked = false;
+  catalogueDesigns = -1;
+  catalogueBackgrounds = -1;
+  if (!OwnNotice().empty() && engine::Notice::Current() == OwnNotice()) engine::Notice::Clear();
+  if (engine::Notice::Current() == kKeptAsItIsNotice) engine::Notice::Clear();
+  OwnNotice().clear();
 }

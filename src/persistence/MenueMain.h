@@ -29,33 +29,51 @@ class MenueMain : public engine::BehaviourOf<MenueMain> {
   // Set by LoadOrRecover when the stored progress could not be used, so the lobby can tell the player.
   inline static bool recoveredFromUnreadableSave = false;
   inline static std::string unreadableSaveReason;
+  // Set when a save file that could not be read could not be set aside
+  // either: it may be the only copy of the player's progress, so nothing is
+  // saved over it for the rest of the session.
+  inline static bool savesBlocked = false;
+
+  inline static const std::string kKeptAsItIsNotice =
+      "Your saved progress could not be read and is kept as it is; progress of this session will not be saved";
+  static constexpr const char* kSaveFailedNotice = "Your progress could not be saved: ";
 
   // A save file is well under a kilobyte; reading stops here.
   static constexpr std::size_t kMaxSaveBytes = 1u << 20;
 
   static std::string SavePath();
 
-  // Writes gameData to the save file. On failure (logged) the previous file
-  // stays as it was and the record in memory keeps its changes.
+  // Writes gameData to the save file. On failure (logged, and on screen until
+  // a later save succeeds) the previous file stays as it was and the record in
+  // memory keeps its changes.
   static bool SaveData();
   // Reads the save file; nullptr (logged, reason in filestream.error) when it
-  // is missing or unreadable. Does not install the record.
+  // is missing, unreadable or not a plain file. Does not install the record.
   static std::shared_ptr<Assets::GameDatas> LoadData();
 
   // A first run's record: 100 gold, design 0 and background 0 owned, nothing switched on.
   static std::shared_ptr<Assets::GameDatas> NewFirstRunRecord(int designCount, int backgroundCount);
   // Makes a loaded record safe to index with the current catalogue: short or
-  // absent flag arrays grow with false, selections out of range fall back to 0,
-  // an absent effect list becomes empty. Returns whether anything changed.
+  // absent flag arrays grow with false, item 0 of each is owned (it is free),
+  // selections out of range fall back to 0, an absent effect list becomes
+  // empty. Returns whether anything changed.
   static bool Reconcile(Assets::GameDatas& data, int designCount, int backgroundCount);
   // The lobby's load step: installs the stored record, or, when it cannot be
   // read, keeps the bad file beside it under a new name and installs a fresh
-  // first-run record, saved. Never leaves gameData absent.
+  // first-run record, saved. When the bad file cannot be moved, saves stop for
+  // the session (savesBlocked) and the record lives in memory only; later
+  // calls keep that record. Never leaves gameData absent.
   static std::shared_ptr<Assets::GameDatas> LoadOrRecover(int designCount, int backgroundCount);
-  // Brings up the one record as the lobby does: a first run while the
-  // preference "game" is absent or "0" (fresh record, saved, then the key set
-  // to "1"), otherwise LoadOrRecover. Returns true when it was a first run.
+  // Brings up the one record as the lobby does. A present save file is the
+  // truth about whether the player has played: with the preference "game"
+  // absent or unreadable it is loaded (and the key written again), and only
+  // without one is it a first run. An explicit "0" starts afresh, but keeps
+  // the old file under a new name first. Returns true when it was a first run.
   static bool EnsureRecord(int designCount, int backgroundCount);
+  // The design and background counts of the latest EnsureRecord or
+  // LoadOrRecover (-1 before), for fitting a record loaded elsewhere.
+  inline static int catalogueDesigns = -1;
+  inline static int catalogueBackgrounds = -1;
 
   // Bound to the lobby's start button: loads the round. Saves nothing, since
   // every change made in the lobby was saved when it was made.

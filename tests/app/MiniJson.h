@@ -18,11 +18,15 @@ struct Value {
   double number = 0;
   std::string string;
   std::vector<Value> array;
-  std::vector<std::pair<std::string, Value>> object;  // in document order
+  // An object's members in document order: keys[i] names values[i]. Two
+  // vectors rather than one of pairs, which clang cannot instantiate while
+  // Value is still incomplete.
+  std::vector<std::string> keys;
+  std::vector<Value> values;
 
   const Value* Get(std::string_view key) const {
-    for (const auto& [k, v] : object) {
-      if (k == key) return &v;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return &values[i];
     }
     return nullptr;
   }
@@ -142,7 +146,8 @@ class Reader {
         if (i_ >= s_.size() || s_[i_++] != ':') return false;
         Value item;
         if (!ParseValue(item, depth + 1)) return false;
-        v.object.emplace_back(std::move(key), std::move(item));
+        v.keys.push_back(std::move(key));
+        v.values.push_back(std::move(item));
         Skip();
         if (i_ < s_.size() && s_[i_] == ',') {
           ++i_;

@@ -18,7 +18,7 @@ using minijson::Value;
 
 std::vector<std::string> Keys(const Value& v) {
   std::vector<std::string> out;
-  for (const auto& [k, item] : v.object) out.push_back(k);
+  for (const auto& k : v.keys) out.push_back(k);
   return out;
 }
 
@@ -94,7 +94,7 @@ TEST(Dump, IsJsonWithWorldPlacementTextsAndState) {
   EXPECT_EQ(state.Get("AppTest.count")->number, 42);
   ASSERT_NE(state.Get("AppTest.name"), nullptr);
   EXPECT_EQ(state.Get("AppTest.name")->string, "a\"b");
-  EXPECT_EQ(state.object.size(), engine::StateRegistry::All().size());
+  EXPECT_EQ(state.keys.size(), engine::StateRegistry::All().size());
 }
 
 TEST(Report, RoundLinesAndTheJsonArray) {

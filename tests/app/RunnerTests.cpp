@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -7,7 +11,11 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/DataLock.h"
+#include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SafeFile.h"
+#include "persistence/MenueMain.h"
 #include "lobby/LobbyUiController.h"
 
 namespace {
@@ -44,6 +52,48 @@ TEST(Runner, SetUpAppliesSeedDataFolderLogAndPrivacyAddress) {
   engine::DataDirectory::ClearOverride();
   engine::Random::ClearProcessSeed();
   LobbyUiController::privacyUrlOverride.clear();
+}
+
+TEST(Runner, AFolderHeldByAnotherGameIsLeftExactlyAsItIs) {
+  namespace fs = std::filesystem;
+  const std::string dir = ::testing::TempDir() + "/app_runner_locked";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The other game: its own open of the lock file, locked.
+  const int other = ::open((dir + "/tower.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  app::Options o;
+  o.dataDir = dir;
+  std::string error;
+
+  EXPECT_FALSE(app::SetUpProcess(o, error, /*windowed=*/false));
+  EXPECT_NE(error.find("another game is using the data folder"), std::string::npos) << error;
+
+  error.clear();
+  ASSERT_TRUE(app::SetUpProcess(o, error, /*windowed=*/true)) << error;
+  EXPECT_EQ(engine::Notice::Current(), "Another game is using this data folder; progress will not be saved");
+  MenueMain::EnsureRecord(8, 3);
+  ASSERT_TRUE(MenueMain::gameData);
+  EXPECT_FALSE(MenueMain::SaveData());
+  engine::Preferences::SetString("mute", "1");
+  engine::Log::Error("a line that has nowhere to go");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"tower.lock"});
+  EXPECT_EQ(engine::Notice::Current(), "Another game is using this data folder; progress will not be saved");
+
+  // Once the other game is gone the folder is ours.
+  ::close(other);
+  ASSERT_TRUE(app::SetUpProcess(o, error, /*windowed=*/false)) << error;
+  EXPECT_TRUE(MenueMain::SaveData());
+  engine::Log::SetFile("");
+  engine::DataFolderLock::Release();
+  engine::DataWrites::Allow();
+  engine::Notice::Clear();
+  engine::DataDirectory::ClearOverride();
+  engine::Preferences::Reload();
+  MenueMain::ResetClassState();
 }
 
 TEST(Runner, TheEndOfTheScriptEndsTheRunOnlyWithoutAFrameLimit) {

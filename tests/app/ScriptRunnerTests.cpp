@@ -206,6 +206,36 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirLineNumbers) {
   }
 }
 
+TEST(ScriptParse, LimitsHoldOnTheParsedNumberAndErrorsQuoteLittle) {
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  // A float cannot tell 1e9 from 1e9 + 1; the whole number of microseconds can.
+  const Case limits[] = {{"waitms 1000000000", true},  {"waitms 1000000001", false}, {"waitms 0.5", true},
+                         {"waitms 1e9", true},         {"waitms 1.0000001e9", false}, {"wait 1000000000", true},
+                         {"wait 1000000001", false}, {"waitms 99999999999999999999", false}};
+  for (const Case& c : limits) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_EQ(ScriptRunner::Parse(c.text, error).has_value(), c.ok) << error;
+  }
+
+  // A huge token is quoted by its first 80 bytes, never whole.
+  for (const char* prefix : {"", "wait ", "waitms ", "press 1 ", "device "}) {
+    SCOPED_TRACE(prefix);
+    const std::string token(10'000'000, 'x');
+    std::string error;
+    EXPECT_FALSE(ScriptRunner::Parse(std::string(prefix) + token, error));
+    EXPECT_LT(error.size(), 200u);
+    EXPECT_NE(error.find(std::string(80, 'x') + "...\""), std::string::npos) << error;
+  }
+  // The cut never splits a character.
+  std::string error;
+  EXPECT_FALSE(ScriptRunner::Parse("device " + std::string(79, 'y') + "\xc3\xa9\xc3\xa9" + std::string(50, 'z'), error));
+  EXPECT_NE(error.find(std::string(79, 'y') + "...\""), std::string::npos) << error;
+}
+
 TEST(ScriptParse, EveryBadLineIsReportedBeforeAnythingRuns) {
   std::string error;
   EXPECT_FALSE(ScriptRunner::Parse("press 1 2\njump\nwait 1\nwait x\n", error));

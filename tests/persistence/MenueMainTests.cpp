@@ -158,7 +158,10 @@ TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFileAndTheChangesInMemory) {
     bool oldFileThere;
   };
   const Case cases[] = {
-      {"temporary name taken by a folder", [](const fs::path& dir) { fs::create_directory(dir / "data.dat.tmp"); }, true},
+      {"save file's name held by a full folder", [](const fs::path& dir) {
+         fs::remove(dir / "data.dat");
+         fs::create_directories(dir / "data.dat" / "inside");
+       }, false},
       {"data folder below a plain file", [](const fs::path& dir) {
          WriteAll(dir / "blocker", {1});
          engine::DataDirectory::SetOverride((dir / "blocker" / "sub").string());
@@ -265,9 +268,10 @@ TEST(Reconcile, MakesEveryStoredValueSafeToUse) {
   using F = Assets::OwnedFlags;
   const Case cases[] = {
       {"fits already", F{1, 0, 1}, F{1, 0}, 2, 1, false, F{1, 0, 1}, F{1, 0}, 2, 1, false},
-      {"short flags grow with false", F{1, 1}, F{0}, 0, 0, false, F{1, 1, 0}, F{0, 0}, 0, 0, true},
+      {"short flags grow with false", F{1, 1}, F{1}, 0, 0, false, F{1, 1, 0}, F{1, 0}, 0, 0, true},
+      {"the free items are owned", F{0, 1}, F{0, 0}, 0, 0, false, F{1, 1, 0}, F{1, 0}, 0, 0, true},
       {"longer flags are kept", F{1, 0, 1, 1}, F{1, 1, 1}, 0, 0, false, F{1, 0, 1, 1}, F{1, 1, 1}, 0, 0, false},
-      {"absent flags", std::nullopt, std::nullopt, 0, 0, false, F{0, 0, 0}, F{0, 0}, 0, 0, true},
+      {"absent flags", std::nullopt, std::nullopt, 0, 0, false, F{1, 0, 0}, F{1, 0}, 0, 0, true},
       {"selection past the end", F{1, 0, 0}, F{1, 0}, 3, 2, false, F{1, 0, 0}, F{1, 0}, 0, 0, true},
       {"negative selection", F{1, 0, 0}, F{1, 0}, -1, std::numeric_limits<std::int32_t>::min(), false, F{1, 0, 0},
        F{1, 0}, 0, 0, true},

@@ -1,8 +1,15 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <deque>
-#include <fstream>
 
 namespace engine {
 namespace {
@@ -10,7 +17,7 @@ namespace {
 struct LogState {
   std::deque<Log::Entry> recent;
   std::string filePath;
-  std::ofstream file;
+  int fd = -1;
   LogLevel stderrLevel = LogLevel::Info;
 };
 
@@ -30,6 +37,49 @@ const char* Name(LogLevel l) {
 
 constexpr std::size_t kKeep = 512;
 
+// "2026-12-23 22:03:37.123" in local time.
+std::string TimeStamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char buf[40];
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(buf + n, sizeof buf - n, ".%03d", static_cast<int>(ms));
+  return buf;
+}
+
+// One entry is one line, whatever the message holds.
+std::string OneLine(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (char c : message) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+// Appends only to a plain file of our own with no other name: a link or a
+// hard link planted under the log's name must not carry lines elsewhere.
+int OpenLogFile(const std::string& path, std::string& problem) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    problem = "it is not a plain file of this user";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
@@ -38,12 +88,20 @@ void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 
 void Log::Write(LogLevel level, std::string_view message) {
   auto& s = State();
+  const std::string text = OneLine(message);
   if (static_cast<int>(level) >= static_cast<int>(s.stderrLevel)) {
-    std::fprintf(stderr, "[%s] %.*s\n", Name(level), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "[%s] %s\n", Name(level), text.c_str());
   }
-  if (s.file.is_open()) {
-    s.file << '[' << Name(level) << "] " << message << '\n';
-    s.file.flush();
+  if (s.fd >= 0) {
+    // One write per line, so lines from one append never interleave.
+    const std::string line = TimeStamp() + " [" + Name(level) + "] " + text + '\n';
+    std::size_t done = 0;
+    while (done < line.size()) {
+      const ssize_t n = ::write(s.fd, line.data() + done, line.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
   }
   s.recent.push_back({level, std::string(message)});
   if (s.recent.size() > kKeep) s.recent.pop_front();
@@ -51,9 +109,13 @@ void Log::Write(LogLevel level, std::string_view message) {
 
 void Log::SetFile(const std::string& path) {
   auto& s = State();
-  if (s.file.is_open()) s.file.close();
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = -1;
   s.filePath = path;
-  if (!path.empty()) s.file.open(path, std::ios::app);
+  if (path.empty()) return;
+  std::string problem;
+  s.fd = OpenLogFile(path, problem);
+  if (s.fd < 0) Warning("not writing the log file " + path + ": " + problem);
 }
 
 void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }

@@ -1,5 +1,6 @@
-// Error log: every line goes to stderr with its level, to a log file in the
-// data folder once one is set, and to a short in-memory history for tests.
+// Error log: every entry is one line (line breaks in it are escaped) on stderr
+// with its level, in a log file in the data folder with a time stamp too once
+// one is set, and in a short in-memory history for tests.
 #pragma once
 
 #include <string>
@@ -17,7 +18,9 @@ class Log {
   static void Error(std::string_view message);
   static void Write(LogLevel level, std::string_view message);
 
-  // Also append every line to this file (empty path: stderr only).
+  // Also append every line to this file (empty path: stderr only). Only a
+  // plain file of this user with no other name is written; a link or anything
+  // else under the name leaves the log on stderr (with a warning).
   static void SetFile(const std::string& path);
   // Lines below this level are not printed to stderr (still kept in memory).
   static void SetStderrLevel(LogLevel level);

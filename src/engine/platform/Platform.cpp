@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SafeFile.h"
 
 #ifndef TOWER_VERSION
 #define TOWER_VERSION "0.0.0"
@@ -28,6 +28,7 @@ struct PrefState {
   bool loaded = false;
   std::string loadedFrom;
   std::map<std::string, std::string> values;
+  std::string problem;  // why the file could not be read; empty when it could (or is absent)
 };
 PrefState& Prefs() {
   static PrefState p;
@@ -36,21 +37,32 @@ PrefState& Prefs() {
 
 std::string PrefPath() { return DataDirectory::Path() + "/prefs.txt"; }
 
-// Keys and values are stored one pair a line as key=value with \\, \n and \=
-// escaped, so any text round-trips.
+// Keys and values are stored one pair a line as key=value with \\, \n, \e (=)
+// and \xHH (other control bytes) escaped, so any text round-trips and a raw
+// control byte in the file can only mean damage.
 std::string Escape(const std::string& s) {
+  static const char kHex[] = "0123456789abcdef";
   std::string o;
   for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
     if (c == '\\') o += "\\\\";
     else if (c == '\n') o += "\\n";
     else if (c == '=') o += "\\e";
+    else if (u < 0x20 || u == 0x7f) o += std::string("\\x") + kHex[u >> 4] + kHex[u & 15];
     else o += c;
   }
   return o;
 }
-bool Unescape(const std::string& s, std::string& out) {
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+bool Unescape(std::string_view s, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto u = static_cast<unsigned char>(s[i]);
+    if (u < 0x20 || u == 0x7f) return false;
     if (s[i] != '\\') {
       out += s[i];
       continue;
@@ -59,9 +71,36 @@ bool Unescape(const std::string& s, std::string& out) {
     if (s[i] == '\\') out += '\\';
     else if (s[i] == 'n') out += '\n';
     else if (s[i] == 'e') out += '=';
-    else return false;
+    else if (s[i] == 'x' && i + 2 < s.size() && HexDigit(s[i + 1]) >= 0 && HexDigit(s[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(s[i + 1]) * 16 + HexDigit(s[i + 2]));
+      i += 2;
+    } else return false;
   }
   return true;
+}
+
+// Preferences are a few short lines; anything this big is not ours.
+constexpr std::size_t kMaxPrefBytes = 64 * 1024;
+
+// Empty result when the text holds pairs only; else why it does not.
+std::string ParsePrefs(std::string_view text, std::map<std::string, std::string>& values) {
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t nl = text.find('\n', pos);
+    const std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    ++lineNo;
+    if (line.empty()) continue;
+    const auto eq = line.find('=');
+    std::string k, v;
+    if (eq == std::string_view::npos || !Unescape(line.substr(0, eq), k) ||
+        !Unescape(line.substr(eq + 1), v)) {
+      return "line " + std::to_string(lineNo) + " is not a key=value pair";
+    }
+    values[k] = v;
+  }
+  return {};
 }
 
 void LoadPrefs() {
@@ -71,47 +110,29 @@ void LoadPrefs() {
   p.loaded = true;
   p.loadedFrom = path;
   p.values.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::string line;
-  int lineNo = 0;
-  bool bad = false;
-  std::map<std::string, std::string> values;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (line.empty()) continue;
-    auto eq = line.find('=');
-    std::string k, v;
-    if (eq == std::string::npos || !Unescape(line.substr(0, eq), k) || !Unescape(line.substr(eq + 1), v)) {
-      bad = true;
-      break;
-    }
-    values[k] = v;
+  p.problem.clear();
+  const FileRead file = ReadRegularFile(path, kMaxPrefBytes);
+  if (file.missing) return;
+  if (file.error.empty() && file.fileSize > kMaxPrefBytes) {
+    p.problem = "it holds " + std::to_string(file.fileSize) + " bytes, far more than preferences take";
+  } else if (!file.error.empty()) {
+    p.problem = file.error;
+  } else {
+    std::map<std::string, std::string> values;
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    p.problem = ParsePrefs(text, values);
+    if (p.problem.empty()) p.values = std::move(values);
   }
-  if (bad) {
-    Log::Error("preferences file " + path + " is unreadable at line " + std::to_string(lineNo) +
-               "; using empty preferences");
-    return;
-  }
-  p.values = std::move(values);
+  if (!p.problem.empty())
+    Log::Error("preferences file " + path + " is unreadable (" + p.problem + "); using empty preferences");
 }
 
 void SavePrefs() {
   auto& p = Prefs();
+  std::string text;
+  for (const auto& [k, v] : p.values) text += Escape(k) + '=' + Escape(v) + '\n';
   const std::string path = PrefPath();
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    for (const auto& [k, v] : p.values) out << Escape(k) << '=' << Escape(v) << '\n';
-    out.flush();
-    if (!out) {
-      Log::Error("could not write preferences to " + tmp);
-      return;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) Log::Error("could not replace preferences file " + path + ": " + ec.message());
+  if (auto err = ReplaceFile(path, text)) Log::Error("could not write the preferences file " + path + ": " + *err);
 }
 }  // namespace
 
@@ -160,6 +181,11 @@ void Preferences::DeleteKey(const std::string& key) {
 }
 
 void Preferences::Reload() { Prefs().loaded = false; }
+
+std::string Preferences::Problem() {
+  LoadPrefs();
+  return Prefs().problem;
+}
 
 std::string AppVersion() { return TOWER_VERSION; }
 

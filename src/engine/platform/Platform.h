@@ -21,7 +21,7 @@ class DataDirectory {
 };
 
 // String values by key in one small text file in the data folder, written
-// atomically. Unreadable content is logged and treated as empty.
+// atomically and durably. Unreadable content is logged and treated as empty.
 class Preferences {
  public:
   static std::string GetString(const std::string& key, const std::string& defaultValue);
@@ -30,6 +30,9 @@ class Preferences {
   static void DeleteKey(const std::string& key);
   // Forget the cached content so the next call reads the file again.
   static void Reload();
+  // Why the file could not be read (it is then treated as empty); empty when
+  // it could, or when there is none.
+  static std::string Problem();
 };
 
 std::string AppVersion();
