@@ -15,7 +15,7 @@ void ParticleSystem::Burst(Vec3 at, const BurstShape& shape, Color color) {
   const int count = std::clamp(shape.count, 0, static_cast<int>(kCapacity));
   for (int i = 0; i < count; ++i) {
     Particle p;
-    p.position = {at.x + (Random01() * 2 - 1) * shape.halfWidth, at.y, at.z - 1.2f};
+    p.position = {at.x + (Random01() * 2 - 1) * shape.halfWidth, at.y, at.z};
     p.velocity = {(Random01() * 2 - 1) * shape.spread, shape.speed * (0.5f + Random01())};
     // A little brighter or darker each, so a burst does not read as one flat colour.
     const float tint = 0.85f + 0.3f * Random01();

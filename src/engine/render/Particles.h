@@ -41,6 +41,7 @@ class ParticleSystem {
 
   ParticleSystem() { particles_.reserve(kCapacity); }
 
+  // `at.z` decides what the sparks are drawn in front of.
   void Burst(Vec3 at, const BurstShape& shape, Color color);
   // Moves and ages every particle by dt game seconds; dead ones leave the pool.
   void Advance(float dt);
