@@ -286,8 +286,11 @@ void Cube_Script::CelebratePerfect(SceneObject& self) {
   const Vec3 p = t.Position();
   const Vec3 s = t.WorldScale();
   engine::BurstShape sparks;
-  sparks.count = 28;
+  sparks.count = 36;
   sparks.halfWidth = s.x * 0.5f;
+  sparks.size = 0.3f;
+  sparks.speed = 5;
+  sparks.life = 0.8f;
   // Just in front of the block's face, from its top edge.
   GetEngine().Particles().Burst({p.x, p.y + s.y * 0.5f, p.z - s.z * 0.5f - 0.05f}, sparks, {1.0f, 0.9f, 0.45f, 1});
   if (auto* r = self.GetComponent<engine::Renderer>()) {
@@ -307,7 +310,7 @@ void Cube_Script::ShowTrim(SceneObject& self) {
   dust.halfWidth = s.x * 0.5f;
   dust.speed = 1.5f;
   dust.spread = 1.5f;
-  dust.size = 0.12f;
+  dust.size = 0.2f;
   dust.life = 0.4f;
   dust.gravity = -3;
   GetEngine().Particles().Burst({p.x, p.y - s.y * 0.5f, p.z - s.z * 0.5f - 0.05f}, dust, {0.85f, 0.82f, 0.76f, 0.8f});
@@ -435,6 +438,7 @@ void Cube_Script::Remove(SceneObject* temp, int duration_l, int PCS_l) {
         coins.count = 16;
         coins.halfWidth = o->GetTransform().WorldScale().x * 0.4f;
         coins.speed = 5;
+        coins.size = 0.26f;
         eng.Particles().Burst({p.x, p.y + 0.25f, p.z - 1.05f}, coins, {1.0f, 0.78f, 0.2f, 1});
       }
 

@@ -45,7 +45,7 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   // Frames a cut-off piece lives while the round runs.
   static constexpr int wasteLifeFrames = 20;
   // Seconds a perfect placement glows.
-  static constexpr float perfectFlashSeconds = 0.35f;
+  static constexpr float perfectFlashSeconds = 0.45f;
 
   // Fields, in declaration order.
   ObjectRef self_o;

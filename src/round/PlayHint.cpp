@@ -23,6 +23,15 @@ void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
   if (o && o->ActiveSelf() != on) o->SetActive(on);
 }
 
+// One line that fits the canvas across: narrow (portrait) canvases get a smaller font.
+void FitLine(engine::TextLabel* label, float fontSize, float lineWidth) {
+  if (!label) return;
+  const auto* rect = label->GetObject().GetComponent<engine::RectTransform>();
+  engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+  const float room = canvas ? canvas->CurrentSize().x - 40 : lineWidth;
+  label->fontSize = room < lineWidth ? fontSize * std::max(room, 1.0f) / lineWidth : fontSize;
+}
+
 float Smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return t * t * (3 - 2 * t);
@@ -77,7 +86,9 @@ void PlayHint::OnFrame() {
   const bool learning = landings_ < landingsToLearn;
   Show(hint_o, learning && !over && !inHand);
   Show(nudge_o, nudgeLeft_ > 0 && !over && !inHand);
+  if (NudgeShown()) FitLine(engine::FindTextLabel(*nudge_o), 40, 760);
   if (HintShown()) {
+    FitLine(engine::FindTextLabel(*hint_o), 38, 800);
     Animate(dt);
   } else {
     clock_ = 0;
