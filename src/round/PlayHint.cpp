@@ -79,10 +79,11 @@ void PlayHint::OnFrame() {
     lastThrown_ = g->thrownAway;
     nudgeLeft_ = nudgeSeconds;
   }
-  nudgeLeft_ = std::max(0.0f, nudgeLeft_ - dt);
-
   const bool over = UiController::RoundOver();
   const bool inHand = g->currentCube_o.Alive();
+  // Drawing a block again is the answer the nudge asked for.
+  nudgeLeft_ = inHand ? 0.0f : std::max(0.0f, nudgeLeft_ - dt);
+
   const bool learning = landings_ < landingsToLearn;
   Show(hint_o, learning && !over && !inHand);
   Show(nudge_o, nudgeLeft_ > 0 && !over && !inHand);
