@@ -101,13 +101,13 @@ std::vector<float> Audio::Synthesize(const std::string& name, int rate) {
     }
   } else if (name == "miss") {
     // A low, dull drop in pitch: the block went past.
-    s = make(0.6);
+    s = make(0.8);
     double phase = 0, low = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
       const double t = static_cast<double>(i) / rate;
       phase += kTwoPi * (45.0 + 80.0 * std::exp(-t * 5.0)) / rate;
       low += (noise.Next() - low) * 0.05;
-      s[i] = static_cast<float>(0.8 * std::sin(phase) * Envelope(t, 0.01, 0.22) + 0.4 * low * Envelope(t, 0.005, 0.1));
+      s[i] = static_cast<float>(0.8 * std::sin(phase) * Envelope(t, 0.01, 0.16) + 0.4 * low * Envelope(t, 0.005, 0.1));
     }
   } else if (name == "perfect") {
     // A bell: a fifth and an octave over the root, ringing out.
