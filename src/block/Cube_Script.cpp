@@ -323,8 +323,7 @@ void Cube_Script::Glow() {
     return;
   }
   flashLeft_ -= GetEngine().GetTime().deltaTime;
-  const float k = flashLeft_ > 0 ? flashLeft_ / perfectFlashSeconds : 0.0f;
-  const float w = k * k;
+  const float w = flashLeft_ > 0 ? flashLeft_ / perfectFlashSeconds : 0.0f;
   engine::Color& c = r->OwnMaterial().color;
   c = {flashBase_.r + (1 - flashBase_.r) * w, flashBase_.g + (1 - flashBase_.g) * w,
        flashBase_.b + (1 - flashBase_.b) * w, flashBase_.a};
