@@ -310,9 +310,7 @@ void Engine::FlushDestroyed() {
 bool Engine::PointerCaptured() const { return ui_->PointerCaptured() || overlayUi_->PointerCaptured(); }
 
 bool Engine::RequestPause(bool open) {
-  if (!pauseHandler_) return false;
-  pauseHandler_(open);
-  return true;
+  return pauseHandler_ && pauseHandler_(open);
 }
 
 float Engine::StepFraction() const {

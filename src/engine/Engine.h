@@ -90,8 +90,9 @@ class Engine {
   void SetPaused(bool on) { paused_ = on; }
   bool Paused() const { return paused_; }
   // The scene's pause menu, if it has one (cleared by a scene load). The front
-  // end asks for it on Escape, Back and focus loss; false when there is none.
-  void SetPauseHandler(std::function<void(bool open)> handler) { pauseHandler_ = std::move(handler); }
+  // end asks for it on Escape, Back and focus loss; false when there is none
+  // or it had nothing to do (a round that is over has no pause).
+  void SetPauseHandler(std::function<bool(bool open)> handler) { pauseHandler_ = std::move(handler); }
   bool RequestPause(bool open);
 
   // How far the clock stands between the last fixed step and the next (0..1),
@@ -140,7 +141,7 @@ class Engine {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<UiSystem> overlayUi_;
   bool paused_ = false;
-  std::function<void(bool)> pauseHandler_;
+  std::function<bool(bool)> pauseHandler_;
   ParticleSystem particles_;
   CameraShake shake_;
 

@@ -14,12 +14,13 @@ void PauseController::OnFirstFrame() {
   const engine::Handle<PauseController> self(this);
   GetEngine().SetPauseHandler([self](bool open) {
     PauseController* p = self.Get();
-    if (!p) return;
+    if (!p || UiController::RoundOver()) return false;
     if (open) {
       p->Open();
     } else {
       p->Resume();
     }
+    return true;
   });
 }
 

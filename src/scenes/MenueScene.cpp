@@ -229,7 +229,7 @@ void BuildMenueScene(engine::Scene& scene) {
     if (ctl) ctl->OpenPrivacy();
   });
   // Sound on and off for phones, which have no M key.
-  BuildSoundSwitch(scene, *home, kTopLeft, {130, -52}, {220, 68}, 28);
+  BuildSoundSwitch(scene, *home, kTopLeft, {140, -72}, {240, 108}, 30);
   lobby->versionText_t = Label(scene, *home, "VersionText", "version: ", kBottomLeft, {134, 22}, {240, 30}, 18,
                                kSoftText, engine::TextAlign::Left);
 

@@ -163,6 +163,7 @@ TEST_F(FeelTest, PauseButtonOpensTheMenuAndItsPressMakesNoBlock) {
   EXPECT_FALSE(Overlay("PauseButton").ActiveSelf()) << "no pause once the results show";
   Pause().Open();
   EXPECT_FALSE(engine_->Paused());
+  EXPECT_FALSE(engine_->RequestPause(true)) << "Escape is free for other uses then";
 }
 
 TEST_F(FeelTest, ALoadEndsThePause) {
