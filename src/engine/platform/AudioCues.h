@@ -30,7 +30,10 @@ class AudioCues {
 
   // Sound on or off: the player's choice, kept in the preferences ("mute")
   // and shared by every switch and key that changes it.
-  static bool Muted() { return Session().value_or(Preferences::GetString("mute", "0") == "1"); }
+  static bool Muted() {
+    if (const auto& s = Session()) return *s;
+    return Preferences::GetString("mute", "0") == "1";
+  }
   static void SetMuted(bool on) {
     Session() = on;
     Preferences::SetString("mute", on ? "1" : "0");

@@ -340,7 +340,7 @@ void WorldDrawer::DrawText3D(const engine::Text3D& text, float pixelsPerUnit) {
   }
 }
 
-void WorldDrawer::DrawParticles(const float* /*viewProj*/) {
+void WorldDrawer::DrawParticles() {
   // Round, soft-edged dots through the shape path of the quad batch; all share the atlas.
   const GLuint tex = atlas_.Texture();
   const float u = atlas_.WhiteU(), v = atlas_.WhiteV();
@@ -524,7 +524,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     quads_.ResetStats();
     quads_.Begin(viewProj);
     for (const engine::Text3D* t : texts_) DrawText3D(*t, pixelsPerUnit);
-    if (sparks) DrawParticles(viewProj);
+    if (sparks) DrawParticles();
     quads_.Flush();
     stats_.textsDrawn = texts_.size();
     stats_.drawCalls += quads_.DrawCalls();

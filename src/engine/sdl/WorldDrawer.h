@@ -96,7 +96,7 @@ class WorldDrawer {
   void Lookup(engine::Scene& scene);
   void EmitBox(const Item& item);
   void DrawText3D(const engine::Text3D& text, float pixelsPerUnit);
-  void DrawParticles(const float* viewProj);
+  void DrawParticles();
 
   const GlApi& gl_;
   QuadIndices& indices_;
