@@ -37,9 +37,13 @@ float Smooth(float t) {
   return t * t * (3 - 2 * t);
 }
 
+// The object's picture and those of its children fade together.
 void SetAlpha(engine::SceneObject* o, float a) {
   if (!o) return;
   if (auto* img = o->GetComponent<engine::Image>()) img->color.a = a;
+  for (engine::Transform* child : o->GetTransform().Children()) {
+    if (auto* img = child->GetObject().GetComponent<engine::Image>()) img->color.a = a;
+  }
 }
 
 }  // namespace
