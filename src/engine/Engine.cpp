@@ -309,9 +309,7 @@ void Engine::FlushDestroyed() {
 
 bool Engine::PointerCaptured() const { return ui_->PointerCaptured() || overlayUi_->PointerCaptured(); }
 
-bool Engine::RequestPause(bool open) {
-  return pauseHandler_ && pauseHandler_(open);
-}
+bool Engine::RequestPause(bool open) { return pauseHandler_ && pauseHandler_(open); }
 
 float Engine::StepFraction() const {
   const std::int64_t fixedUs = std::llround(static_cast<double>(time_.fixedDeltaTime) * 1e6);

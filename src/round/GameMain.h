@@ -69,8 +69,8 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   engine::Random random;
 
   // Presentation reads these; the rules never do.
-  int thrownAway = 0;         // blocks let go without width (a tap, a drag to the left)
-  bool moneyCapped = false;   // the block in hand was cut to what the money pays for
+  int thrownAway = 0;        // blocks let go without width (a tap, a drag to the left)
+  bool moneyCapped = false;  // the block in hand was cut to what the money pays for
 
   GameMain();
   GameMain(const GameMain&) = default;

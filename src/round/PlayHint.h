@@ -30,7 +30,7 @@ class PlayHint : public engine::BehaviourOf<PlayHint> {
   static inline const std::string nudgeText = "Drag to the right to make a block";
 
   engine::Handle<GameMain> game;
-  ObjectRef hint_o;   // the hand, its trail and the line of text
+  ObjectRef hint_o;  // the hand, its trail and the line of text
   ObjectRef hand_o;
   ObjectRef trail_o;  // the block the hand is drawing
   ObjectRef nudge_o;

@@ -20,8 +20,7 @@ namespace {
 
 // Two bars, as on every pause button.
 void PauseButton(engine::Scene& scene, SceneObject& canvas, PauseController& pause) {
-  engine::Button* button =
-      MakeButton(scene, canvas, "PauseButton", "", kTopRight, {-80, -150}, {112, 112}, kQuiet, 30);
+  engine::Button* button = MakeButton(scene, canvas, "PauseButton", "", kTopRight, {-80, -150}, {112, 112}, kQuiet, 30);
   for (float x : {-15.0f, 15.0f}) {
     Panel(scene, button->GetObject(), "PauseBar", kCentre, {x, 0}, {16, 48}, kText, 4, false);
   }
@@ -49,7 +48,8 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
     if (p) p->Resume();
   });
   BuildSoundSwitch(scene, *box, kCentre, {0, -35}, {400, 110}, 38);
-  engine::Button* giveUp = MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -165}, {400, 110}, kStop, 38);
+  engine::Button* giveUp =
+      MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -165}, {400, 110}, kStop, 38);
   giveUp->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->GiveUp();
@@ -65,8 +65,8 @@ void Hint(engine::Scene& scene, SceneObject& canvas, PlayHint& hint) {
   // A fingertip: a white disc with a soft ring.
   SceneObject* hand = Panel(scene, *group, "HintHand", kCentre, {-120, -18}, {64, 64}, {1, 1, 1, 0.95f}, 32, false);
   Panel(scene, *hand, "HintHandCore", kCentre, {0, 0}, {30, 30}, {0.95f, 0.55f, 0.2f, 1}, 15, false);
-  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 70}, {900, 60}, 38,
-                                  kText, engine::TextAlign::Center, true);
+  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 70}, {900, 60}, 38, kText,
+                                  engine::TextAlign::Center, true);
   line->outline = {0, 0, 0, 0.7f};
   hint.hint_o = group;
   hint.hand_o = hand;
@@ -79,8 +79,8 @@ void Hint(engine::Scene& scene, SceneObject& canvas, PlayHint& hint) {
   hint.nudge_o = &nudge->GetObject();
   nudge->GetObject().SetActive(false);
 
-  engine::TextLabel* price =
-      Label(scene, canvas, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText, engine::TextAlign::Center, true);
+  engine::TextLabel* price = Label(scene, canvas, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText,
+                                   engine::TextAlign::Center, true);
   price->outline = {0, 0, 0, 0.8f};
   hint.price_t = price;
   price->GetObject().SetActive(false);
@@ -106,8 +106,8 @@ void BuildRoundOverlay(engine::Scene& round, GameMain& game) {
 
 engine::Button* BuildSoundSwitch(engine::Scene& scene, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                                  float fontSize) {
-  engine::Button* button = MakeButton(scene, parent, "SoundSwitch", "Sound: On", anchor, position, size, kDesigns,
-                                      fontSize);
+  engine::Button* button =
+      MakeButton(scene, parent, "SoundSwitch", "Sound: On", anchor, position, size, kDesigns, fontSize);
   auto* sound = button->GetObject().AddComponent<SoundSwitch>();
   sound->caption_t = engine::FindTextLabel(button->GetObject());
   sound->Refresh();

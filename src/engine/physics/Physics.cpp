@@ -499,8 +499,8 @@ bool PhysicsWorld::PoseBetweenSteps(const SceneObject& object, float fraction, V
     if (!e || !e->body || object.IsDestroyed() || e->stamp != object.GetTransform().WorldStamp()) return false;
     const float f = Finite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
     const Transform& t = object.GetTransform();
-    position = Vec3(p.before.x + (p.after.x - p.before.x) * f, p.before.y + (p.after.y - p.before.y) * f,
-                    t.Position().z);
+    position =
+        Vec3(p.before.x + (p.after.x - p.before.x) * f, p.before.y + (p.after.y - p.before.y) * f, t.Position().z);
     const float back = (p.angleAfter - p.angleBefore) * (1.0f - f);
     rotation = back == 0.0f ? t.Rotation() : Quat::AxisAngle(Vec3(0, 0, 1), -back * kRadToDeg) * t.Rotation();
     return true;

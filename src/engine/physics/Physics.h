@@ -126,7 +126,7 @@ class PhysicsWorld {
   // steps. Only bodies the last step moved and code has not moved since.
   struct StepPose {
     const SceneObject* object;
-    Vec2 before, after;  // world x-y
+    Vec2 before, after;             // world x-y
     float angleBefore, angleAfter;  // radians about z
   };
   const std::vector<StepPose>& LastStepPoses() const;

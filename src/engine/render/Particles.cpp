@@ -19,8 +19,7 @@ void ParticleSystem::Burst(Vec3 at, const BurstShape& shape, Color color) {
     p.velocity = {(Random01() * 2 - 1) * shape.spread, shape.speed * (0.5f + Random01())};
     // A little brighter or darker each, so a burst does not read as one flat colour.
     const float tint = 0.85f + 0.3f * Random01();
-    p.color = {std::min(color.r * tint, 1.0f), std::min(color.g * tint, 1.0f), std::min(color.b * tint, 1.0f),
-               color.a};
+    p.color = {std::min(color.r * tint, 1.0f), std::min(color.g * tint, 1.0f), std::min(color.b * tint, 1.0f), color.a};
     p.size = shape.size * (0.7f + 0.6f * Random01());
     p.life = shape.life * (0.67f + 0.66f * Random01());
     p.gravity = shape.gravity;

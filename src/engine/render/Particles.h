@@ -26,11 +26,11 @@ struct Particle {
 
 struct BurstShape {
   int count = 24;
-  float halfWidth = 1;   // spawn along a line this long either side of the point
-  float speed = 4;       // upward, world units per second, varied by up to half
-  float spread = 2.5f;   // sideways speed, either way
+  float halfWidth = 1;  // spawn along a line this long either side of the point
+  float speed = 4;      // upward, world units per second, varied by up to half
+  float spread = 2.5f;  // sideways speed, either way
   float size = 0.16f;
-  float life = 0.6f;     // seconds, varied by up to a third
+  float life = 0.6f;  // seconds, varied by up to a third
   float gravity = -9;
 };
 
@@ -53,7 +53,7 @@ class ParticleSystem {
  private:
   float Random01();
   std::vector<Particle> particles_;
-  std::size_t nextOldest_ = 0;  // slot reused when full
+  std::size_t nextOldest_ = 0;        // slot reused when full
   std::uint32_t seed_ = 0x9e3779b9u;  // its own sequence: the game's random draws stay untouched
 };
 

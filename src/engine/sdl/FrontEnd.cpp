@@ -378,8 +378,8 @@ class Session {
         shownScene = engine_.CurrentScene().Name();
       }
       fade.Advance(static_cast<float>(dt));
-      drawing.world.SetMotion({&engine_.Physics(), engine_.StepFraction(), &engine_.Particles(),
-                               engine_.Shake().Offset()});
+      drawing.world.SetMotion(
+          {&engine_.Physics(), engine_.StepFraction(), &engine_.Particles(), engine_.Shake().Offset()});
 
       const Uint64 drawStart = SDL_GetPerformanceCounter();
       drawing.Frame(engine_.CurrentScene(), w, h, false, &engine_.Overlay(), fade.Alpha());

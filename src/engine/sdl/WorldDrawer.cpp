@@ -353,9 +353,18 @@ void WorldDrawer::DrawParticles() {
     const Vec2 local[4] = {{-g, -g}, {g, -g}, {-g, g}, {g, g}};
     QuadVertex q[4];
     for (int i = 0; i < 4; ++i) {
-      q[i] = QuadVertex{p.position.x + local[i].x, p.position.y + local[i].y, p.position.z, u, v, 0, 0, 0, 0,
-                        local[i].x, local[i].y, half, half, half, soft};
-      SetColor(q[i], {p.color.r, p.color.g, p.color.b, p.color.a * a});
+      QuadVertex& vx = q[i];
+      vx = {};
+      vx.x = p.position.x + local[i].x;
+      vx.y = p.position.y + local[i].y;
+      vx.z = p.position.z;
+      vx.u = u;
+      vx.v = v;
+      vx.localX = local[i].x;
+      vx.localY = local[i].y;
+      vx.halfW = vx.halfH = vx.radius = half;
+      vx.soft = soft;
+      SetColor(vx, {p.color.r, p.color.g, p.color.b, p.color.a * a});
     }
     quads_.Add(tex, q);
   }
