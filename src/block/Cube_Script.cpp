@@ -109,9 +109,15 @@ void Cube_Script::OnFrame() {
   }
   if (self->tag == "Waste") {
     CounterToDestroy = SatAdd(CounterToDestroy, 1);
+    // Fades out over its short life rather than blinking out.
+    if (auto* r = self->GetComponent<engine::Renderer>(); r && CounterToDestroy > 0) {
+      const float left = 1.0f - static_cast<float>(CounterToDestroy) / static_cast<float>(wasteLifeFrames);
+      r->OwnMaterial().color.a = left < 0 ? 0.0f : left;
+    }
     if (CounterToDestroy == wasteLifeFrames) GetEngine().Destroy(self);
     return;
   }
+  if (flashLeft_ > 0) Glow();
   const auto* body = self->GetComponent<engine::RigidBody>();
   if (static_cast<double>(self->GetTransform().Position().y) < static_cast<double>(GameMain::Blockhight) + 0.38 &&
       !alreadyUsed && body && body->UseGravity() && !body->IsKinematic()) {
@@ -120,7 +126,9 @@ void Cube_Script::OnFrame() {
   // A landed block that is not growing has nothing left to do each frame;
   // MakeSelfBigger wakes it when it grows.
   const engine::Animation* anim = animation.Get();
-  if (alreadyUsed && !taskScaleMaterial && !taskToDisableAnimator && !(anim && anim->IsPlaying())) SetIdle(true);
+  if (alreadyUsed && !taskScaleMaterial && !taskToDisableAnimator && !(anim && anim->IsPlaying()) && flashLeft_ <= 0) {
+    SetIdle(true);
+  }
 }
 
 void Cube_Script::OnFixedStep() {
@@ -200,6 +208,7 @@ void Cube_Script::SetToUnderScale() {
     UiController::perfektCounter = SatAdd(UiController::perfektCounter, 1);
     const float pitch = 1.0f + 0.06f * static_cast<float>(UiController::perfektCounter < 15 ? UiController::perfektCounter : 15);
     engine::AudioCues::Post("perfect", pitch);
+    CelebratePerfect(*self);
     PLayEventAnimation(0, UiController::perfektCounter);
     GameMain::canCreateNewCube = true;
     return;
@@ -209,6 +218,7 @@ void Cube_Script::SetToUnderScale() {
   UiController::perfektCounter = 0;
   UiController::pointMultiplikator = 1;
   engine::AudioCues::Post("trim");
+  ShowTrim(*self);
 
   engine::Engine& eng = GetEngine();
   SceneObject* holder = GameMain::mainCube_o_s.Get();
@@ -269,6 +279,54 @@ void Cube_Script::SetToUnderScale() {
   if (base) t.SetParent(&base->GetTransform(), true);
   SetOwnTiling(*self);
   GameMain::canCreateNewCube = true;
+}
+
+void Cube_Script::CelebratePerfect(SceneObject& self) {
+  engine::Transform& t = self.GetTransform();
+  const Vec3 p = t.Position();
+  const Vec3 s = t.WorldScale();
+  engine::BurstShape sparks;
+  sparks.count = 36;
+  sparks.halfWidth = s.x * 0.5f;
+  sparks.size = 0.3f;
+  sparks.speed = 5;
+  sparks.life = 0.8f;
+  // Just in front of the block's face, from its top edge.
+  GetEngine().Particles().Burst({p.x, p.y + s.y * 0.5f, p.z - s.z * 0.5f - 0.05f}, sparks, {1.0f, 0.9f, 0.45f, 1});
+  if (auto* r = self.GetComponent<engine::Renderer>()) {
+    if (flashLeft_ <= 0) flashBase_ = r->OwnMaterial().color;
+    flashLeft_ = perfectFlashSeconds;
+    Glow();
+  }
+}
+
+void Cube_Script::ShowTrim(SceneObject& self) {
+  // A puff of dust where the overhang breaks off.
+  engine::Transform& t = self.GetTransform();
+  const Vec3 p = t.Position();
+  const Vec3 s = t.WorldScale();
+  engine::BurstShape dust;
+  dust.count = 10;
+  dust.halfWidth = s.x * 0.5f;
+  dust.speed = 1.5f;
+  dust.spread = 1.5f;
+  dust.size = 0.2f;
+  dust.life = 0.4f;
+  dust.gravity = -3;
+  GetEngine().Particles().Burst({p.x, p.y - s.y * 0.5f, p.z - s.z * 0.5f - 0.05f}, dust, {0.85f, 0.82f, 0.76f, 0.8f});
+}
+
+void Cube_Script::Glow() {
+  auto* r = self_o ? self_o->GetComponent<engine::Renderer>() : nullptr;
+  if (!r) {
+    flashLeft_ = 0;
+    return;
+  }
+  flashLeft_ -= GetEngine().GetTime().deltaTime;
+  const float w = flashLeft_ > 0 ? flashLeft_ / perfectFlashSeconds : 0.0f;
+  engine::Color& c = r->OwnMaterial().color;
+  c = {flashBase_.r + (1 - flashBase_.r) * w, flashBase_.g + (1 - flashBase_.g) * w,
+       flashBase_.b + (1 - flashBase_.b) * w, flashBase_.a};
 }
 
 void Cube_Script::PLayEventAnimation(int typ_l, double value_l) {
@@ -354,6 +412,7 @@ void Cube_Script::Remove(SceneObject* temp, int duration_l, int PCS_l) {
       GoldTexController::x5Sore = SatAdd(GoldTexController::x5Sore, 1);
       UiController::pointMultiplikator = SatAdd(UiController::pointMultiplikator, 1);
       self->PLayEventAnimation(2, UiController::pointMultiplikator);
+      engine::AudioCues::Post("multiplier");
 
       double money = PSC_15AndMore_MoneyBackFaktor;
       float wideFactor = PSC_15AndMore_RescaleFaktor, narrowFactor = PSC_15AndMore_RescaleFaktorBig;
@@ -372,6 +431,15 @@ void Cube_Script::Remove(SceneObject* temp, int duration_l, int PCS_l) {
       self->PLayEventAnimation(1, GameMain::lastCost * money);
       UiController::Money += GameMain::lastCost * money;
       engine::AudioCues::Post("reward");
+      if (SceneObject* o = self->self_o.Get()) {
+        const Vec3 p = o->GetTransform().Position();
+        engine::BurstShape coins;
+        coins.count = 16;
+        coins.halfWidth = o->GetTransform().WorldScale().x * 0.4f;
+        coins.speed = 5;
+        coins.size = 0.26f;
+        eng.Particles().Burst({p.x, p.y + 0.25f, p.z - 1.05f}, coins, {1.0f, 0.78f, 0.2f, 1});
+      }
 
       if (SceneObject* o = self->self_o.Get()) {
         const float w = o->GetTransform().WorldScale().x;

@@ -44,6 +44,8 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   static constexpr float maxGrownWidth = 10;
   // Frames a cut-off piece lives while the round runs.
   static constexpr int wasteLifeFrames = 20;
+  // Seconds a perfect placement glows.
+  static constexpr float perfectFlashSeconds = 0.45f;
 
   // Fields, in declaration order.
   ObjectRef self_o;
@@ -93,4 +95,10 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   static constexpr std::size_t kSimulatedLandedBlocks = 8;
   static inline std::deque<ObjectRef> simulatedLanded_;
   void SetOwnTiling(engine::SceneObject& o) const;
+  // What is seen and heard of a landing; none of it touches the round.
+  void CelebratePerfect(engine::SceneObject& self);
+  void ShowTrim(engine::SceneObject& self);
+  void Glow();
+  float flashLeft_ = 0;
+  engine::Color flashBase_{};
 };

@@ -51,9 +51,11 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 
 Engine::Engine()
     : scene_(std::make_unique<Scene>(this, "")),
+      overlay_(std::make_unique<Scene>(this, "")),
       physics_(std::make_unique<PhysicsWorld>()),
       animations_(std::make_unique<AnimationSystem>()),
-      ui_(std::make_unique<UiSystem>()) {}
+      ui_(std::make_unique<UiSystem>()),
+      overlayUi_(std::make_unique<UiSystem>()) {}
 
 Engine::~Engine() { UnloadScene(); }
 
@@ -305,10 +307,23 @@ void Engine::FlushDestroyed() {
   }
 }
 
+bool Engine::PointerCaptured() const { return ui_->PointerCaptured() || overlayUi_->PointerCaptured(); }
+
+bool Engine::RequestPause(bool open) { return pauseHandler_ && pauseHandler_(open); }
+
+float Engine::StepFraction() const {
+  const std::int64_t fixedUs = std::llround(static_cast<double>(time_.fixedDeltaTime) * 1e6);
+  if (fixedUs <= 0) return 1.0f;
+  return std::clamp(static_cast<float>(static_cast<double>(accumulatorUs_) / static_cast<double>(fixedUs)), 0.0f, 1.0f);
+}
+
 void Engine::UnloadScene() {
   if (!scene_) return;
-  for (auto& o : scene_->objects_) {
-    for (auto& c : o->components_) c->OnDetaching();
+  for (Scene* s : {scene_.get(), overlay_.get()}) {
+    if (!s) continue;
+    for (auto& o : s->objects_) {
+      for (auto& c : o->components_) c->OnDetaching();
+    }
   }
   behaviours_.clear();
   unstarted_.clear();
@@ -317,6 +332,11 @@ void Engine::UnloadScene() {
   destroyObjects_.clear();
   destroyComponents_.clear();
   scene_.reset();
+  overlay_.reset();
+  pauseHandler_ = nullptr;
+  paused_ = false;
+  particles_.Clear();
+  shake_.Stop();
 }
 
 void Engine::DoSceneLoad() {
@@ -324,11 +344,14 @@ void Engine::DoSceneLoad() {
   pendingScene_.clear();
   UnloadScene();
   scene_ = std::make_unique<Scene>(this, name);
+  overlay_ = std::make_unique<Scene>(this, name);
   scene_->building_ = true;
+  overlay_->building_ = true;
   ++suspendHooks_;
   builders_[name](*scene_);
   --suspendHooks_;
   scene_->building_ = false;
+  overlay_->building_ = false;
   RunPendingCreates();
 }
 
@@ -355,6 +378,13 @@ bool Runs(const Behaviour* b) {
 
 void Engine::Frame(float dt) {
   if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
+  if (paused_ && pendingScene_.empty()) {
+    // Only the pause menu lives: the clock, the hooks and the scene's own controls wait.
+    time_.deltaTime = 0;
+    overlayUi_->ProcessInput(*overlay_, input_);
+    FlushDestroyed();
+    return;
+  }
   const std::int64_t dtUs = std::llround(static_cast<double>(dt) * 1e6);
   time_.deltaTime = dt;
   time_.nowUs += dtUs;
@@ -379,6 +409,7 @@ void Engine::Frame(float dt) {
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), [](Behaviour* b) { return b->started_; }),
                      unstarted_.end());
   }
+  overlayUi_->ProcessInput(*overlay_, input_);
   ui_->ProcessInput(*scene_, input_);
 
   // 3. Fixed steps.
@@ -410,6 +441,8 @@ void Engine::Frame(float dt) {
 
   // 6. Clip players.
   animations_->Advance(dt);
+  particles_.Advance(dt);
+  shake_.Advance(dt);
 
   // 7. End-of-frame destruction.
   FlushDestroyed();

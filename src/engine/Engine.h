@@ -10,9 +10,13 @@
 //  5. due delayed actions
 //  6. clip players advance and write their values
 //  7. end-of-frame destruction
+//
+// While paused only the scene load and the pointer on the canvases run: game
+// time, fixed steps, frame hooks, delayed actions and clip players all wait.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +25,8 @@
 #include "engine/core/DelayQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Shake.h"
 
 namespace engine {
 
@@ -51,6 +57,11 @@ class Engine {
   const std::string& PendingSceneLoad() const { return pendingScene_; }
   Scene& CurrentScene() { return *scene_; }
   const Scene& CurrentScene() const { return *scene_; }
+  // Screen furniture that lives and dies with the current scene but is not
+  // part of its state (pause menu, hints): built by the scene's builder,
+  // shown and hidden, never destroyed; its canvases take the pointer first.
+  Scene& Overlay() { return *overlay_; }
+  const Scene& Overlay() const { return *overlay_; }
 
   // Runs one frame that lasted dt seconds.
   void Frame(float dt);
@@ -71,6 +82,28 @@ class Engine {
   PhysicsWorld& Physics() { return *physics_; }
   AnimationSystem& Animations() { return *animations_; }
   UiSystem& Ui() { return *ui_; }
+  UiSystem& OverlayUi() { return *overlayUi_; }
+  // A press that belongs to a control of the scene or of the overlay.
+  bool PointerCaptured() const;
+
+  // Pausing stops the clock of the game; a scene load ends the pause.
+  void SetPaused(bool on) { paused_ = on; }
+  bool Paused() const { return paused_; }
+  // The scene's pause menu, if it has one (cleared by a scene load). The front
+  // end asks for it on Escape, Back and focus loss; false when there is none
+  // or it had nothing to do (a round that is over has no pause).
+  void SetPauseHandler(std::function<bool(bool open)> handler) { pauseHandler_ = std::move(handler); }
+  bool RequestPause(bool open);
+
+  // How far the clock stands between the last fixed step and the next (0..1),
+  // for drawing simulated bodies between their last two poses.
+  float StepFraction() const;
+
+  // Presentation only: particles and the camera's shake run on game time.
+  ParticleSystem& Particles() { return particles_; }
+  const ParticleSystem& Particles() const { return particles_; }
+  CameraShake& Shake() { return shake_; }
+  const CameraShake& Shake() const { return shake_; }
 
   int maxFixedStepsPerFrame = 8;
 
@@ -97,6 +130,7 @@ class Engine {
 
   std::map<std::string, SceneBuilder> builders_;
   std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Scene> overlay_;
   std::string pendingScene_;
   Time time_;
   std::int64_t accumulatorUs_ = 0;
@@ -105,6 +139,11 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<AnimationSystem> animations_;
   std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<UiSystem> overlayUi_;
+  bool paused_ = false;
+  std::function<bool(bool)> pauseHandler_;
+  ParticleSystem particles_;
+  CameraShake shake_;
 
   std::vector<Behaviour*> behaviours_;  // creation order
   std::vector<Behaviour*> unstarted_;   // still waiting for their first frame

@@ -134,3 +134,13 @@ void GoldTexController::OnFrame() {
   SetText(goldText_o,
           engine::FormatNumber(static_cast<std::int64_t>(gold_privat) + gold_privatbyBonus, kGoldPattern));
 }
+
+bool GoldTexController::CountingUp() const { return animation && animation->IsPlaying(); }
+
+void GoldTexController::FinishCountUp() {
+  engine::Animation* a = animation.Get();
+  if (!a || !a->IsPlaying() || !a->clip) return;
+  // Past the end: the player writes the end values and stops, as on the last frame.
+  a->Advance(a->clip->Length() - a->PlayTime() + 1.0f);
+  OnFrame();
+}

@@ -39,6 +39,11 @@ class GoldTexController : public engine::BehaviourOf<GoldTexController> {
 
   static void ResetClassState() { x5Sore = 0; }
 
+  // Jumps the count-up to its end. The award was made and saved when the
+  // panel came up, so only the animation is cut short.
+  void FinishCountUp();
+  bool CountingUp() const;
+
  protected:
   void OnEnable() override;
   void OnFirstFrame() override;

@@ -207,6 +207,7 @@ void GameMain::GameOver(int deadReasonIndex) {
   if (deadReasonIndex < 0 || static_cast<std::size_t>(deadReasonIndex) >= deadMessages.size()) return;
   const bool first = UiController::deadMessage.empty();
   UiController::deadMessage = deadMessages[static_cast<std::size_t>(deadReasonIndex)];
+  if (first && deadReasonIndex == 0) engine::AudioCues::Post("miss");
   if (first) engine::AudioCues::Post("gameover");
 }
 
@@ -217,6 +218,8 @@ void GameMain::OnFrame() {
 
   engine::Engine& eng = GetEngine();
   if (UiController::RoundOver()) {
+    if (!missShown && UiController::deadMessage == deadMessages[0]) eng.Shake().Start(0.35f, 0.45f);
+    missShown = true;
     eng.Physics().SetAutoSimulation(false);
     return;
   }
@@ -238,7 +241,7 @@ void GameMain::OnFrame() {
   const bool inHand = currentCube_o.Alive();
   if (pressed && startPosition == kNoBlock && canCreateNewCube) {
     // A press on a canvas control belongs to the control.
-    if (UiController::Money > 0 && !eng.Ui().PointerCaptured()) MakeBlock(pointer);
+    if (UiController::Money > 0 && !eng.PointerCaptured()) MakeBlock(pointer);
   } else if (pressed) {
     if (inHand) SizeBlock(pointer);
   } else if (endPosition > startPosition) {
@@ -281,6 +284,7 @@ void GameMain::MakeBlock(Vec2 pointer) {
   engine::Engine& eng = GetEngine();
 
   canCreateNewCube = false;
+  moneyCapped = false;
   startPosition = WorldX({pointer.x, 0});
   SceneObject* block =
       eng.Instantiate(*original, {startPosition, hight, 0}, engine::Quat::Identity(), &holder->GetTransform());
@@ -314,7 +318,8 @@ void GameMain::SizeBlock(Vec2 pointer) {
 
   // No wider than the money left can pay for (the fixed charge aside).
   const float widthCost = t.WorldScale().x * static_cast<float>(costProMeter);
-  if (UiController::Money - engine::RoundToDecimals(static_cast<double>(widthCost), 3) <= 0) {
+  moneyCapped = UiController::Money - engine::RoundToDecimals(static_cast<double>(widthCost), 3) <= 0;
+  if (moneyCapped) {
     t.SetParent(nullptr, true);
     const Vec3 s = t.LocalScale();
     t.SetLocalScale({static_cast<float>(UiController::Money) / static_cast<float>(costProMeter), s.y, s.z});
@@ -347,13 +352,16 @@ void GameMain::DropBlock() {
   startPosition = kNoBlock;
   endPosition = kNoBlock;
   currentCube_o = nullptr;
+  moneyCapped = false;
   hight += 0.5f;
 }
 
 void GameMain::CancelBlock() {
+  ++thrownAway;
   canCreateNewCube = true;
   GetEngine().Destroy(currentCube_o.Get());
   currentCube_o = nullptr;
+  moneyCapped = false;
   startPosition = kNoBlock;
   endPosition = kNoBlock;
 }

@@ -68,6 +68,10 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   ObjectRef MeterText;
   engine::Random random;
 
+  // Presentation reads these; the rules never do.
+  int thrownAway = 0;        // blocks let go without width (a tap, a drag to the left)
+  bool moneyCapped = false;  // the block in hand was cut to what the money pays for
+
   GameMain();
   GameMain(const GameMain&) = default;
 
@@ -115,4 +119,5 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   // Hue 0 and hue 1 are the same red, so the colour alone cannot tell on which
   // side of the wheel the walk stands; this remembers the hue last written.
   float lastHue = -1;
+  bool missShown = false;
 };

@@ -16,6 +16,7 @@
 #include "scenes/BlockSetup.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/ResultsPanel.h"
+#include "scenes/RoundOverlay.h"
 #include "scenes/Scenes.h"
 
 using engine::SceneObject;
@@ -24,6 +25,9 @@ using engine::Vec3;
 using namespace lobbyart;
 
 namespace {
+
+// The results sit on solid ground: the tower's stripes must not show through.
+constexpr engine::Color kOpaquePanel{kPanel.r, kPanel.g, kPanel.b, 1};
 
 // The camera starts here so the background's scroll starts at 0.
 constexpr Vec3 kCameraStart{0, 5.25f, -10};
@@ -114,7 +118,7 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   hud.costText = &cost->GetObject();
   templates->SetActive(false);
 
-  hud.lostPopup = Panel(scene, *hud.canvas, "LostPopup", kCentre, {0, 0}, {680, 520}, kPanel, 36, true);
+  hud.lostPopup = Panel(scene, *hud.canvas, "LostPopup", kCentre, {0, 0}, {680, 520}, kOpaquePanel, 36, true);
   ui.lostPopup_o = hud.lostPopup;
   ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 205}, {640, 64}, 46, kText,
                            engine::TextAlign::Center, true);
@@ -189,4 +193,5 @@ void BuildGameScene(engine::Scene& scene) {
   SetUpBlockBehaviour(scene, *startingBlock, *base, *hud.canvas);
   BuildResultsPanel(scene, *hud.lostPopup, *game);
   hud.lostPopup->SetActive(false);
+  BuildRoundOverlay(scene, *game);
 }

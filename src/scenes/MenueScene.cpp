@@ -17,6 +17,7 @@
 #include "persistence/MenueMain.h"
 #include "scenes/Art.h"
 #include "scenes/LobbyArt.h"
+#include "scenes/RoundOverlay.h"
 #include "scenes/Scenes.h"
 
 using engine::Color;
@@ -227,6 +228,8 @@ void BuildMenueScene(engine::Scene& scene) {
     Click();
     if (ctl) ctl->OpenPrivacy();
   });
+  // Sound on and off for phones, which have no M key.
+  BuildSoundSwitch(scene, *home, kTopLeft, {140, -72}, {240, 108}, 30);
   lobby->versionText_t = Label(scene, *home, "VersionText", "version: ", kBottomLeft, {134, 22}, {240, 30}, 18,
                                kSoftText, engine::TextAlign::Left);
 

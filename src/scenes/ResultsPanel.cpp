@@ -14,12 +14,18 @@ using namespace lobbyart;
 
 void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, GameMain& game) {
   engine::SceneObject* panel =
-      Panel(scene, lostPopup, "ResultsPanel", kCentre, {0, -10}, {580, 210}, kBar, 28);
+      Panel(scene, lostPopup, "ResultsPanel", kCentre, {0, -10}, {580, 210}, {kBar.r, kBar.g, kBar.b, 1}, 28);
   auto* animation = panel->AddComponent<engine::Animation>();
   animation->clip = std::make_shared<engine::AnimationClip>();
   animation->clip->name = "GoldCountUp";
   animation->AddClip(animation->clip, animation->clip->name);
   auto* results = panel->AddComponent<GoldTexController>();
+  // A tap on the panel shows the counted gold at once.
+  auto* skip = panel->AddComponent<engine::Button>();
+  skip->pressedColor = {0.92f, 0.92f, 0.92f, 1};
+  skip->onClick.push_back([r = engine::Handle<GoldTexController>(results)] {
+    if (r) r->FinishCountUp();
+  });
 
   results->goldByPoints_t =
       Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {0, 62}, {540, 44}, 32, kSoftText);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -182,3 +184,63 @@ TEST_F(ResultsPanelTest, PopupButtonsLeaveTheRoundAndSave) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A tap on the panel ends only the animation: the label jumps to the new gold,
+// the bonus line shows, and the save holds the same bytes as after a full count-up.
+TEST_F(ResultsPanelTest, TapFinishesTheCountUpWithTheSameSave) {
+  std::string fullSave, tappedSave;
+  for (bool tap : {false, true}) {
+    SCOPED_TRACE(tap ? "tapped" : "full");
+    engine_->LoadScene("Results");
+    Step();
+    EndRound(100, 20, 2, 0);  // the whole count-up runs 6.5 s
+    Step(10);
+    auto* controller = Find("ResultsPanel")->GetComponent<GoldTexController>();
+    ASSERT_TRUE(controller->CountingUp());
+    if (tap) {
+      // A real press and release over the panel's middle, where the gold label sits.
+      engine::Input& in = engine_->GetInput();
+      engine::Vec2 at;
+      ASSERT_TRUE(engine_->Ui().ScreenCentre(*Find("ResultsPanel"), at, in.screenWidth, in.screenHeight));
+      in.SetMouse(at, true);
+      Step();
+      in.SetMouse(at, false);
+      Step();
+      EXPECT_FALSE(controller->CountingUp());
+      EXPECT_EQ(Text("GoldText"), "  130");
+      EXPECT_TRUE(Shown("BonusLine"));
+      EXPECT_EQ(Find("ResultsPanel")->GetTransform().LocalScale().x, 1.0f);
+      Step(5);
+      EXPECT_EQ(Text("GoldText"), "  130") << "and it stays there";
+      tappedSave = FileBytes(MenueMain::SavePath());
+    } else {
+      Step(400);
+      EXPECT_FALSE(controller->CountingUp());
+      EXPECT_EQ(Text("GoldText"), "  130");
+      fullSave = FileBytes(MenueMain::SavePath());
+    }
+    EXPECT_EQ(MenueMain::gameData->gold, 130);
+  }
+  ASSERT_FALSE(fullSave.empty());
+  EXPECT_EQ(tappedSave, fullSave);
+}
+
+// Once the count-up has ended, a tap changes nothing.
+TEST_F(ResultsPanelTest, TapAfterTheCountUpChangesNothing) {
+  EndRound(100, 20, 2, 0);
+  Step(400);
+  const std::string before = FileBytes(MenueMain::SavePath());
+  Find("ResultsPanel")->GetComponent<engine::Button>()->Click();
+  Step();
+  EXPECT_EQ(Text("GoldText"), "  130");
+  EXPECT_EQ(FileBytes(MenueMain::SavePath()), before);
+}

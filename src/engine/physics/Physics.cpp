@@ -105,6 +105,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   }
   void DeleteEntry(Entry& e) {
     Unbuild(e);
+    std::erase_if(poses, [&](const StepPose& p) { return p.object == e.object; });
     held.erase(std::remove_if(held.begin(), held.end(),
                               [&](const Held& h) { return h.pair.first == &e || h.pair.second == &e; }),
                held.end());
@@ -400,10 +401,32 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   void Step(float dt) {
     if (!Finite(dt) || dt < 0.0f) dt = 0.0f;
     for (std::size_t i = 0; i < live.size(); ++i) SyncIn(*live[i]);
+    // Poses after code had its say, so a teleport is not drawn as a glide.
+    poses.clear();
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      Entry& e = *live[i];
+      if (e.enabled && e.dynamic && e.body->IsAwake()) {
+        poses.push_back({e.object, {e.body->GetPosition().x, e.body->GetPosition().y}, {}, e.body->GetAngle(), 0});
+      }
+    }
     world.Step(dt, kVelocityIterations, kPositionIterations);
     // Pairs held and not touching again by now really parted.
     held.erase(std::remove_if(held.begin(), held.end(), [](Held& h) { return --h.steps <= 0; }), held.end());
     for (std::size_t i = 0; i < live.size(); ++i) SyncOut(*live[i]);
+    for (StepPose& p : poses) {
+      const Entry* e = EntryOf(*p.object);
+      if (!e || !e->body) continue;
+      p.after = {e->pos.x, e->pos.y};
+      p.angleAfter = e->angle;
+    }
+    std::erase_if(poses, [](const StepPose& p) { return p.before == p.after && p.angleBefore == p.angleAfter; });
+  }
+
+  static const Entry* EntryOf(const SceneObject& o) {
+    for (const auto& c : o.Components()) {
+      if (const auto* r = dynamic_cast<const RigidBody*>(c.get()); r && r->state_) return Of(r->state_);
+    }
+    return nullptr;
   }
 
   // ---- contacts (the world is locked here: only record) ----
@@ -442,6 +465,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   };
   std::vector<Held> held;
   bool holding = false;
+  std::vector<StepPose> poses;  // of the last step
 };
 
 // ---- PhysicsWorld ----
@@ -464,6 +488,25 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+
+const std::vector<PhysicsWorld::StepPose>& PhysicsWorld::LastStepPoses() const { return impl_->poses; }
+
+bool PhysicsWorld::PoseBetweenSteps(const SceneObject& object, float fraction, Vec3& position, Quat& rotation) const {
+  for (const StepPose& p : impl_->poses) {
+    if (p.object != &object) continue;
+    const Impl::Entry* e = Impl::EntryOf(object);
+    // Moved by code since (landed, snapped, re-parented): the transform is the truth.
+    if (!e || !e->body || object.IsDestroyed() || e->stamp != object.GetTransform().WorldStamp()) return false;
+    const float f = Finite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
+    const Transform& t = object.GetTransform();
+    position =
+        Vec3(p.before.x + (p.after.x - p.before.x) * f, p.before.y + (p.after.y - p.before.y) * f, t.Position().z);
+    const float back = (p.angleAfter - p.angleBefore) * (1.0f - f);
+    rotation = back == 0.0f ? t.Rotation() : Quat::AxisAngle(Vec3(0, 0, 1), -back * kRadToDeg) * t.Rotation();
+    return true;
+  }
+  return false;
+}
 
 std::vector<PhysicsWorld::ContactEvent> PhysicsWorld::TakeContacts() {
   std::vector<ContactEvent> out;

@@ -122,6 +122,19 @@ class PhysicsWorld {
   // The first contacts that began in the steps since the last call.
   std::vector<ContactEvent> TakeContacts();
 
+  // Where the simulation moved a body in the last step, for drawing between
+  // steps. Only bodies the last step moved and code has not moved since.
+  struct StepPose {
+    const SceneObject* object;
+    Vec2 before, after;             // world x-y
+    float angleBefore, angleAfter;  // radians about z
+  };
+  const std::vector<StepPose>& LastStepPoses() const;
+  // The world pose to draw an object at, `fraction` of the way from its pose
+  // before the last step to its pose now. False (nothing written) for objects
+  // the last step did not move or that code has moved since.
+  bool PoseBetweenSteps(const SceneObject& object, float fraction, Vec3& position, Quat& rotation) const;
+
   // Bodies currently in the simulation: not taken out by SetSimulated(false),
   // and on an object active in the hierarchy as of the last step (for tests and benchmarks).
   std::size_t SimulatedBodyCount() const;

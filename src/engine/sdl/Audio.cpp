@@ -55,6 +55,12 @@ void Notes(std::vector<float>& out, int rate, const std::vector<Note>& notes, do
 
 }  // namespace
 
+const std::vector<const char*>& Audio::CueNames() {
+  static const std::vector<const char*> names = {"drop",      "trim",     "perfect", "reward", "multiplier",
+                                                 "milestone", "gameover", "miss",    "click"};
+  return names;
+}
+
 std::vector<float> Audio::Synthesize(const std::string& name, int rate) {
   auto make = [rate](double seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * rate), 0.0f); };
   Noise noise;
@@ -71,17 +77,37 @@ std::vector<float> Audio::Synthesize(const std::string& name, int rate) {
           static_cast<float>(0.75 * std::sin(phase) * Envelope(t, 0.003, 0.07) + 0.5 * low * Envelope(t, 0.001, 0.02));
     }
   } else if (name == "trim") {
-    // A short chop: a falling band of noise and a bright tick.
+    // A small thud under a short chop: a falling band of noise and a bright tick.
     s = make(0.28);
-    double lp = 0, hp = 0, prev = 0;
+    double lp = 0, hp = 0, prev = 0, phase = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
       const double t = static_cast<double>(i) / rate;
       const double cut = 0.35 * std::exp(-t * 10.0) + 0.04;
       lp += (noise.Next() - lp) * cut;
       hp = 0.9 * (hp + lp - prev);
       prev = lp;
+      phase += kTwoPi * (70.0 + 90.0 * std::exp(-t * 14.0)) / rate;
+      const double thud = std::sin(phase) * Envelope(t, 0.002, 0.05);
       const double tick = std::sin(kTwoPi * 2600.0 * t) * Envelope(t, 0.0005, 0.008);
-      s[i] = static_cast<float>(0.9 * hp * Envelope(t, 0.004, 0.06) + 0.35 * tick);
+      s[i] = static_cast<float>(0.55 * thud + 0.7 * hp * Envelope(t, 0.004, 0.06) + 0.3 * tick);
+    }
+  } else if (name == "multiplier") {
+    // Brighter than the coin: three quick steps up, sparkling on top.
+    s = make(0.5);
+    Notes(s, rate, {{0.0, 1318.5, 0.3}, {0.06, 1661.2, 0.3}, {0.12, 1975.5, 0.38}}, 0.12, 0.3);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      s[i] += static_cast<float>(0.12 * std::sin(kTwoPi * 3951.0 * t) * Envelope(t - 0.12, 0.002, 0.1));
+    }
+  } else if (name == "miss") {
+    // A low, dull drop in pitch: the block went past.
+    s = make(0.8);
+    double phase = 0, low = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      phase += kTwoPi * (45.0 + 80.0 * std::exp(-t * 5.0)) / rate;
+      low += (noise.Next() - low) * 0.05;
+      s[i] = static_cast<float>(0.8 * std::sin(phase) * Envelope(t, 0.01, 0.16) + 0.4 * low * Envelope(t, 0.005, 0.1));
     }
   } else if (name == "perfect") {
     // A bell: a fifth and an octave over the root, ringing out.
@@ -155,7 +181,7 @@ bool Audio::Open() {
   }
   rate_ = have.freq > 0 ? have.freq : 44100;
   channels_ = have.channels > 0 ? have.channels : 1;
-  for (const char* name : {"drop", "trim", "perfect", "reward", "milestone", "gameover", "click"}) {
+  for (const char* name : CueNames()) {
     cues_[name] = Synthesize(name, rate_);
   }
   voices_.reserve(kMaxVoices);

@@ -20,8 +20,7 @@ class Audio {
   // Opens the default device and synthesizes the cues. False when there is no device.
   bool Open();
   bool IsOpen() const { return device_ != 0; }
-  // Starts a cue ("drop", "trim", "perfect", "reward", "milestone", "gameover",
-  // "click"); pitch scales the playback rate. Unknown names and muted or
+  // Starts a cue (one of CueNames()); pitch scales the playback rate. Unknown names and muted or
   // paused output play nothing.
   void Play(const std::string& name, float pitch = 1.0f);
   void SetMuted(bool muted);
@@ -29,6 +28,8 @@ class Audio {
   // Paused while the window has no focus: silent, queued sounds dropped.
   void SetPaused(bool paused);
 
+  // Every cue there is.
+  static const std::vector<const char*>& CueNames();
   // The synthesized samples of a cue (mono, at SampleRate()); empty if unknown.
   static std::vector<float> Synthesize(const std::string& name, int sampleRate);
   int SampleRate() const { return rate_; }

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Fade.h"
 #include "engine/sdl/Audio.h"
 #include "engine/sdl/CanvasDrawer.h"
 #include "engine/sdl/Gl.h"
@@ -159,14 +160,26 @@ struct Drawing {
     return true;
   }
 
-  void Frame(engine::Scene& scene, int w, int h, bool paused) {
+  void Frame(engine::Scene& scene, int w, int h, bool paused, engine::Scene* overlay = nullptr, float fade = 0) {
     gl.Viewport(0, 0, w, h);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     world.Draw(scene, w, h);
     canvas.Draw(scene, w, h);
+    if (overlay) canvas.Draw(*overlay, w, h);
+    if (fade > 0) DrawFade(w, h, fade);
     if (paused) canvas.DrawOverlay("Paused", w, h);
     textures.Collect();
+  }
+
+  void DrawFade(int w, int h, float alpha) {
+    float proj[16];
+    OrthoMatrix(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1, proj);
+    quads.Begin(proj);
+    const engine::Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+    const engine::Color c{0.04f, 0.04f, 0.08f, alpha};
+    canvas.Shape(half, half, 0, c, c, 0, 1);
+    quads.Flush();
   }
 };
 
@@ -279,11 +292,13 @@ class Session {
           const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
           if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
             SetFullscreen(surface.window, !(SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+          } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && engine_.RequestPause(!engine_.Paused())) {
+            // The scene's pause menu took it.
           } else if (k == SDLK_ESCAPE && (SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
             SetFullscreen(surface.window, false);
           } else if (k == SDLK_m && !alt) {
-            audio.SetMuted(!audio.Muted());
-            engine::Preferences::SetString("mute", audio.Muted() ? "1" : "0");
+            engine::AudioCues::SetMuted(!engine::AudioCues::Muted());
+            audio.SetMuted(engine::AudioCues::Muted());
           }
           break;
         }
@@ -302,6 +317,10 @@ class Session {
     // TOWER_DRAW_STATS: once a second, the drawing cost and what was culled (to stderr).
     const bool stats = std::getenv("TOWER_DRAW_STATS") != nullptr;
     engine::AudioCues::Take();  // nothing from before the window opened
+    engine::AudioCues::StartMuted(audio.Muted());
+    engine::ScreenFade fade;
+    std::string shownScene = engine_.CurrentScene().Name();
+    bool menuPause = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     long frames = 0;
@@ -327,8 +346,10 @@ class Session {
           pointer_.Cancel();
           audio.SetPaused(true);
           wasPaused = true;
+          // A round shows its own pause menu; elsewhere the plain dimmed screen.
+          menuPause = engine_.RequestPause(true);
         }
-        drawing.Frame(engine_.CurrentScene(), w, h, true);
+        drawing.Frame(engine_.CurrentScene(), w, h, !menuPause, &engine_.Overlay());
         SDL_GL_SwapWindow(surface.window);
         SDL_Delay(50);
         continue;
@@ -349,10 +370,19 @@ class Session {
       if (beforeFrame_ && !beforeFrame_(engine_)) break;
       engine_.Frame(static_cast<float>(dt));
       ++frames;
+      if (audio.Muted() != engine::AudioCues::Muted()) audio.SetMuted(engine::AudioCues::Muted());
       for (const engine::AudioCue& cue : engine::AudioCues::Take()) audio.Play(cue.name, cue.pitch);
+      // A change of scene (not the first one) comes in from dark; the pointer goes on as usual meanwhile.
+      if (engine_.CurrentScene().Name() != shownScene) {
+        if (!shownScene.empty()) fade.Start();
+        shownScene = engine_.CurrentScene().Name();
+      }
+      fade.Advance(static_cast<float>(dt));
+      drawing.world.SetMotion(
+          {&engine_.Physics(), engine_.StepFraction(), &engine_.Particles(), engine_.Shake().Offset()});
 
       const Uint64 drawStart = SDL_GetPerformanceCounter();
-      drawing.Frame(engine_.CurrentScene(), w, h, false);
+      drawing.Frame(engine_.CurrentScene(), w, h, false, &engine_.Overlay(), fade.Alpha());
       if (stats) {
         drawing.gl.Finish();
         drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) * tick;
@@ -375,7 +405,7 @@ class Session {
 
     if (o_.screenshotPath.empty()) return 0;
     // Draw the final state once more (the shown buffer's content is gone after a swap).
-    drawing.Frame(engine_.CurrentScene(), w, h, false);
+    drawing.Frame(engine_.CurrentScene(), w, h, false, &engine_.Overlay(), fade.Alpha());
     std::string error;
     if (!Screenshot(drawing.gl, w, h, o_.screenshotPath, error)) {
       Log::Error("--screenshot: " + error);

@@ -7,6 +7,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Particles.h"
 #include "engine/ui/Ui.h"
 
 namespace engine::sdl {
@@ -222,8 +224,18 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
 
 void WorldDrawer::EmitBox(const Item& item) {
   const Transform& t = item.renderer->GetTransform();
-  const Mat4& m = t.WorldMatrix();
-  const Quat rot = t.Rotation();
+  Mat4 m = t.WorldMatrix();
+  Quat rot = t.Rotation();
+  // A falling body is drawn where it is between the last step and the next.
+  Vec3 drawnAt;
+  Quat drawnRot;
+  if (motion_.physics && !motion_.physics->LastStepPoses().empty() &&
+      motion_.physics->PoseBetweenSteps(item.renderer->GetObject(), motion_.stepFraction, drawnAt, drawnRot)) {
+    const Vec3 now = t.Position();
+    const Quat turn = drawnRot * rot.Inverse();
+    m = Mat4::TRS(drawnAt, turn, {1, 1, 1}) * Mat4::TRS(now * -1.0f, Quat{}, {1, 1, 1}) * m;
+    rot = drawnRot;
+  }
   const Material& mat = *item.material;
   const bool quad = item.renderer->mesh == engine::MeshKind::Quad;
   const std::uint8_t cr = ToByte(mat.color.r), cg = ToByte(mat.color.g), cb = ToByte(mat.color.b),
@@ -328,6 +340,36 @@ void WorldDrawer::DrawText3D(const engine::Text3D& text, float pixelsPerUnit) {
   }
 }
 
+void WorldDrawer::DrawParticles() {
+  // Round, soft-edged dots through the shape path of the quad batch; all share the atlas.
+  const GLuint tex = atlas_.Texture();
+  const float u = atlas_.WhiteU(), v = atlas_.WhiteV();
+  for (const engine::Particle& p : motion_.particles->Live()) {
+    const float a = p.Alpha();
+    const float half = p.size * 0.5f * (0.4f + 0.6f * a);
+    if (!(half > 0)) continue;
+    const float soft = half * 0.35f;
+    const float g = half + soft;
+    const Vec2 local[4] = {{-g, -g}, {g, -g}, {-g, g}, {g, g}};
+    QuadVertex q[4];
+    for (int i = 0; i < 4; ++i) {
+      QuadVertex& vx = q[i];
+      vx = {};
+      vx.x = p.position.x + local[i].x;
+      vx.y = p.position.y + local[i].y;
+      vx.z = p.position.z;
+      vx.u = u;
+      vx.v = v;
+      vx.localX = local[i].x;
+      vx.localY = local[i].y;
+      vx.halfW = vx.halfH = vx.radius = half;
+      vx.soft = soft;
+      SetColor(vx, {p.color.r, p.color.g, p.color.b, p.color.a * a});
+    }
+    quads_.Add(tex, q);
+  }
+}
+
 void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   stats_ = {};
   items_.clear();
@@ -345,7 +387,8 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
 
   // View and projection (the camera looks along +z).
   const Vec3 camPos = cam->GetTransform().Position();
-  const Vec3 centre{camPos.x + cam->viewCenterOffset.x, camPos.y + cam->viewCenterOffset.y, camPos.z};
+  const Vec3 centre{camPos.x + cam->viewCenterOffset.x + motion_.shake.x,
+                    camPos.y + cam->viewCenterOffset.y + motion_.shake.y, camPos.z};
   const float aspect = static_cast<float>(std::max(drawableW, 1)) / static_cast<float>(std::max(drawableH, 1));
   float viewProj[16] = {};
   float pixelsPerUnit = 1;
@@ -354,6 +397,10 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   view_.eye = centre;
   if (cam->orthographic) {
     cam->VisibleRect(view_.minX, view_.minY, view_.maxX, view_.maxY);
+    view_.minX += motion_.shake.x;
+    view_.maxX += motion_.shake.x;
+    view_.minY += motion_.shake.y;
+    view_.maxY += motion_.shake.y;
     const float halfW = std::max((view_.maxX - view_.minX) * 0.5f, 1e-6f);
     const float halfH = std::max((view_.maxY - view_.minY) * 0.5f, 1e-6f);
     const float cx = (view_.minX + view_.maxX) * 0.5f, cy = (view_.minY + view_.maxY) * 0.5f;
@@ -479,12 +526,14 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     for (GLuint i = 0; i < 6; ++i) gl_.DisableVertexAttribArray(i);
   }
 
-  // 3D text on top of the world it stands in.
-  if (!texts_.empty()) {
+  // 3D text on top of the world it stands in, then the sparks over both.
+  const bool sparks = motion_.particles && !motion_.particles->Live().empty();
+  if (!texts_.empty() || sparks) {
     gl_.DepthMask(GL_FALSE);
     quads_.ResetStats();
     quads_.Begin(viewProj);
     for (const engine::Text3D* t : texts_) DrawText3D(*t, pixelsPerUnit);
+    if (sparks) DrawParticles();
     quads_.Flush();
     stats_.textsDrawn = texts_.size();
     stats_.drawCalls += quads_.DrawCalls();

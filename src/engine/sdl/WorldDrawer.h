@@ -18,6 +18,8 @@
 namespace engine {
 class Scene;
 class SceneObject;
+class PhysicsWorld;
+class ParticleSystem;
 }  // namespace engine
 
 namespace engine::sdl {
@@ -30,6 +32,14 @@ struct WorldStats {
   double collectMicros = 0;  // walking the scene and culling
 };
 
+// What moves between the engine's steps: drawn, never written back.
+struct MotionFrame {
+  const engine::PhysicsWorld* physics = nullptr;  // bodies between their last two poses
+  float stepFraction = 1;
+  const engine::ParticleSystem* particles = nullptr;
+  engine::Vec2 shake{};  // added to the view, world units
+};
+
 class WorldDrawer {
  public:
   WorldDrawer(const GlApi& gl, QuadIndices& indices, QuadBatch& quads, GlyphAtlas& atlas, TextureCache& textures)
@@ -39,6 +49,8 @@ class WorldDrawer {
   // Clears to the camera's background colour and draws the world into a
   // drawable of this size. Without a camera only clears.
   void Draw(engine::Scene& scene, int drawableW, int drawableH);
+  // For the next Draw calls.
+  void SetMotion(const MotionFrame& motion) { motion_ = motion; }
   const WorldStats& Stats() const { return stats_; }
 
  private:
@@ -84,6 +96,7 @@ class WorldDrawer {
   void Lookup(engine::Scene& scene);
   void EmitBox(const Item& item);
   void DrawText3D(const engine::Text3D& text, float pixelsPerUnit);
+  void DrawParticles();
 
   const GlApi& gl_;
   QuadIndices& indices_;
@@ -106,6 +119,7 @@ class WorldDrawer {
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   WorldStats stats_;
+  MotionFrame motion_;
 };
 
 }  // namespace engine::sdl

@@ -518,3 +518,45 @@ TEST_F(PhysicsTest, FrozenAxes) {
 }
 
 }  // namespace
+
+// Drawing between steps: a falling box has its pose before and after the last
+// step; a box at rest, or one code has moved since the step, has none.
+TEST_F(PhysicsTest, PoseBetweenStepsFollowsTheLastStepOnly) {
+  Load([](Scene& s) {
+    Box(s, {"Falling", {0, 5, 0}, {1, 0.5f, 2}, BoxSpec::Dynamic});
+    Box(s, {"Floor", {4, 0, 0}, {20, 1, 2}, BoxSpec::Static});
+  });
+  Frames(1);
+  const Vec3 before = Pos("Falling");
+  engine->Frame(0.02f);  // exactly one step
+  const Vec3 after = Pos("Falling");
+  ASSERT_LT(after.y, before.y);
+
+  const PhysicsWorld& w = engine->Physics();
+  Vec3 p;
+  Quat r;
+  struct Case {
+    float fraction, wantY;
+  };
+  for (const Case& c : {Case{0, before.y}, Case{0.25f, before.y + (after.y - before.y) * 0.25f}, Case{1, after.y},
+                        Case{-3, before.y}, Case{7, after.y}, Case{std::nanf(""), after.y}}) {
+    SCOPED_TRACE(c.fraction);
+    ASSERT_TRUE(w.PoseBetweenSteps(*Find("Falling"), c.fraction, p, r));
+    EXPECT_FLOAT_EQ(p.y, c.wantY);
+    EXPECT_FLOAT_EQ(p.x, after.x);
+    EXPECT_TRUE(r.IsIdentity());
+  }
+  EXPECT_EQ(Pos("Falling"), after) << "asking moves nothing";
+  EXPECT_FALSE(w.PoseBetweenSteps(*Find("Floor"), 0.5f, p, r)) << "static";
+
+  // Moved by code after the step: the transform is the truth until the next step.
+  Find("Falling")->GetTransform().SetPosition({1, 3, 0});
+  EXPECT_FALSE(w.PoseBetweenSteps(*Find("Falling"), 0.5f, p, r));
+  engine->Frame(0.02f);
+  ASSERT_TRUE(w.PoseBetweenSteps(*Find("Falling"), 0, p, r));
+  EXPECT_FLOAT_EQ(p.y, 3.0f) << "the next glide starts where code put it";
+
+  // Once it rests, nothing is drawn between steps any more.
+  Frames(200);
+  EXPECT_FALSE(w.PoseBetweenSteps(*Find("Falling"), 0.5f, p, r));
+}

@@ -9,7 +9,7 @@
 
 TEST(Sound, EveryCueIsAShortAudibleSoundWithoutClipping) {
   constexpr int kRate = 44100;
-  for (const char* name : {"drop", "trim", "perfect", "reward", "milestone", "gameover", "click"}) {
+  for (const char* name : engine::sdl::Audio::CueNames()) {
     SCOPED_TRACE(name);
     const std::vector<float> s = engine::sdl::Audio::Synthesize(name, kRate);
     ASSERT_FALSE(s.empty());

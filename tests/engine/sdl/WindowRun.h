@@ -17,7 +17,7 @@ inline Picture RunAndShoot(engine::Engine& engine, long frames, const engine::sd
   const std::string path = ::testing::TempDir() + "tower_shot_" + std::to_string(++count) + ".png";
   options.frames = frames;
   options.screenshotPath = path;
-  options.frameSeconds = 1.0 / 60.0;
+  if (options.frameSeconds <= 0) options.frameSeconds = 1.0 / 60.0;
   options.ignoreRealPointer = true;
   options.mute = true;
   Picture pic;

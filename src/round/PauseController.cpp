@@ -1,0 +1,49 @@
+#include "round/PauseController.h"
+
+#include "engine/Engine.h"
+#include "engine/platform/AudioCues.h"
+#include "hud/UiController.h"
+#include "round/GameMain.h"
+
+void PauseController::RemapReferences(const engine::ReferenceMap& m) {
+  m.Remap(pauseButton_o);
+  m.Remap(menu_o);
+}
+
+void PauseController::OnFirstFrame() {
+  const engine::Handle<PauseController> self(this);
+  GetEngine().SetPauseHandler([self](bool open) {
+    PauseController* p = self.Get();
+    if (!p || UiController::RoundOver()) return false;
+    if (open) {
+      p->Open();
+    } else {
+      p->Resume();
+    }
+    return true;
+  });
+}
+
+void PauseController::OnFrame() {
+  if (pauseButton_o && pauseButton_o->ActiveSelf() == UiController::RoundOver()) {
+    pauseButton_o->SetActive(!UiController::RoundOver());
+  }
+}
+
+bool PauseController::IsOpen() const { return menu_o && menu_o->ActiveSelf(); }
+
+void PauseController::Open() {
+  if (UiController::RoundOver() || IsOpen()) return;
+  if (menu_o) menu_o->SetActive(true);
+  GetEngine().SetPaused(true);
+}
+
+void PauseController::Resume() {
+  if (menu_o) menu_o->SetActive(false);
+  GetEngine().SetPaused(false);
+}
+
+void PauseController::GiveUp() {
+  Resume();
+  GameMain::GameOver(0);
+}

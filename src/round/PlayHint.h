@@ -1,0 +1,63 @@
+// Teaching the gesture. Until the player has landed a few blocks (counted in
+// the preferences, across rounds and runs) a hand drags to the right above the
+// tower with one line of text; it steps aside while a block is being drawn. A
+// block let go without width earns a short nudge. While a block is in hand,
+// the price its drop will charge stands beside it, red when the money cuts
+// the block short.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+class TextLabel;
+class Image;
+}  // namespace engine
+class GameMain;
+
+class PlayHint : public engine::BehaviourOf<PlayHint> {
+ public:
+  using ObjectRef = engine::Handle<engine::SceneObject>;
+
+  static constexpr int landingsToLearn = 3;
+  static constexpr float nudgeSeconds = 1.6f;
+  static constexpr float loopSeconds = 1.8f;
+  static constexpr float dragLength = 240;  // canvas units the hand travels
+  static inline const std::string landingsKey = "hintLandings";
+  static inline const std::string hintText = "Drag to size a block, release to drop";
+  static inline const std::string nudgeText = "Drag to the right to make a block";
+
+  engine::Handle<GameMain> game;
+  ObjectRef hint_o;  // the hand, its trail and the line of text
+  ObjectRef hand_o;
+  ObjectRef trail_o;  // the block the hand is drawing
+  ObjectRef nudge_o;
+  engine::Handle<engine::TextLabel> price_t;
+
+  // Landings counted so far (from the preferences).
+  static int Landings();
+  bool HintShown() const { return hint_o && hint_o->ActiveSelf(); }
+  bool NudgeShown() const { return nudge_o && nudge_o->ActiveSelf(); }
+  bool PriceShown() const;
+
+  void RemapReferences(const engine::ReferenceMap& m) override;
+
+ protected:
+  void OnFrame() override;
+
+ private:
+  void CountLandings();
+  void Animate(float dt);
+  void PlacePrice();
+  // Where a world point lands on this object's canvas; false without a camera.
+  bool CanvasPoint(engine::Vec3 world, engine::Vec2& out) const;
+
+  bool watching_ = false;
+  const void* lastTop_ = nullptr;
+  int landings_ = 0;
+  int lastThrown_ = 0;
+  float nudgeLeft_ = 0;
+  float clock_ = 0;
+};

@@ -1,0 +1,18 @@
+#include "round/SoundSwitch.h"
+
+#include "engine/platform/AudioCues.h"
+#include "engine/ui/Ui.h"
+
+void SoundSwitch::Toggle() {
+  engine::AudioCues::SetMuted(!engine::AudioCues::Muted());
+  engine::AudioCues::Post("click");
+  Refresh();
+}
+
+void SoundSwitch::Refresh() {
+  if (!caption_t) return;
+  const char* want = engine::AudioCues::Muted() ? "Sound: Off" : "Sound: On";
+  if (caption_t->text != want) caption_t->text = want;
+}
+
+void SoundSwitch::RemapReferences(const engine::ReferenceMap& m) { m.Remap(caption_t); }

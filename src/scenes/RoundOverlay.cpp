@@ -1,0 +1,119 @@
+#include "scenes/RoundOverlay.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/AudioCues.h"
+#include "engine/ui/Ui.h"
+#include "round/GameMain.h"
+#include "round/PauseController.h"
+#include "round/PlayHint.h"
+#include "round/SoundSwitch.h"
+#include "scenes/LobbyArt.h"
+
+using engine::SceneObject;
+using engine::Vec2;
+using namespace lobbyart;
+
+namespace {
+
+// Two bars, as on every pause button.
+void PauseButton(engine::Scene& scene, SceneObject& canvas, PauseController& pause) {
+  engine::Button* button = MakeButton(scene, canvas, "PauseButton", "", kTopRight, {-80, -150}, {112, 112}, kQuiet, 30);
+  for (float x : {-15.0f, 15.0f}) {
+    Panel(scene, button->GetObject(), "PauseBar", kCentre, {x, 0}, {16, 48}, kText, 4, false);
+  }
+  const engine::Handle<PauseController> p(&pause);
+  button->onClick.push_back([p] {
+    engine::AudioCues::Post("click");
+    if (p) p->Open();
+  });
+  pause.pauseButton_o = &button->GetObject();
+}
+
+void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause) {
+  SceneObject* menu = Layer(scene, canvas, "PauseMenu");
+  // The dim layer blocks the pointer for everything under the menu.
+  auto* dim = menu->AddComponent<engine::Image>();
+  dim->color = {0.03f, 0.03f, 0.08f, 0.6f};
+  // Buttons 110 high stay a thumb's width (44 pt) on the smallest screens.
+  SceneObject* box = Panel(scene, *menu, "PauseBox", kCentre, {0, 0}, {520, 580}, {0.13f, 0.15f, 0.32f, 1}, 36);
+  Label(scene, *box, "PauseTitle", "Paused", kCentre, {0, 215}, {480, 70}, 52, kText, engine::TextAlign::Center, true);
+
+  const engine::Handle<PauseController> p(&pause);
+  engine::Button* resume = MakeButton(scene, *box, "ResumeButton", "Resume", kCentre, {0, 95}, {400, 110}, kGo, 40);
+  resume->onClick.push_back([p] {
+    engine::AudioCues::Post("click");
+    if (p) p->Resume();
+  });
+  BuildSoundSwitch(scene, *box, kCentre, {0, -35}, {400, 110}, 38);
+  engine::Button* giveUp =
+      MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -165}, {400, 110}, kStop, 38);
+  giveUp->onClick.push_back([p] {
+    engine::AudioCues::Post("click");
+    if (p) p->GiveUp();
+  });
+  pause.menu_o = menu;
+  menu->SetActive(false);
+}
+
+void Hint(engine::Scene& scene, SceneObject& canvas, PlayHint& hint) {
+  SceneObject* group = scene.CreateObject("PlayHint", &canvas);
+  Place(*group, kCentre, {0, 0}, {560, 200});
+  SceneObject* trail = Panel(scene, *group, "HintTrail", kCentre, {0, -18}, {10, 36}, {1, 1, 1, 0.45f}, 6, false);
+  // A fingertip: a white disc with a soft ring.
+  SceneObject* hand = Panel(scene, *group, "HintHand", kCentre, {-120, -18}, {64, 64}, {1, 1, 1, 0.95f}, 32, false);
+  Panel(scene, *hand, "HintHandCore", kCentre, {0, 0}, {30, 30}, {0.95f, 0.55f, 0.2f, 1}, 15, false);
+  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 70}, {900, 60}, 38, kText,
+                                  engine::TextAlign::Center, true);
+  line->outline = {0, 0, 0, 0.7f};
+  hint.hint_o = group;
+  hint.hand_o = hand;
+  hint.trail_o = trail;
+  group->SetActive(false);
+
+  engine::TextLabel* nudge = Label(scene, canvas, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {900, 64}, 40,
+                                   {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Center, true);
+  nudge->outline = {0, 0, 0, 0.75f};
+  hint.nudge_o = &nudge->GetObject();
+  nudge->GetObject().SetActive(false);
+
+  engine::TextLabel* price = Label(scene, canvas, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText,
+                                   engine::TextAlign::Center, true);
+  price->outline = {0, 0, 0, 0.8f};
+  hint.price_t = price;
+  price->GetObject().SetActive(false);
+}
+
+}  // namespace
+
+void BuildRoundOverlay(engine::Scene& round, GameMain& game) {
+  engine::Scene& overlay = round.GetEngine().Overlay();
+  SceneObject* canvas = overlay.CreateObject("RoundOverlay");
+  auto* c = canvas->AddComponent<engine::Canvas>();
+  c->referenceResolution = {1280, 720};
+  c->sortingOrder = 10;
+
+  SceneObject* controller = Layer(overlay, *canvas, "RoundOverlayControls");
+  auto* hint = controller->AddComponent<PlayHint>();
+  hint->game = &game;
+  auto* pause = controller->AddComponent<PauseController>();
+  Hint(overlay, *controller, *hint);
+  PauseButton(overlay, *controller, *pause);
+  PauseMenu(overlay, *controller, *pause);
+}
+
+engine::Button* BuildSoundSwitch(engine::Scene& scene, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                                 float fontSize) {
+  engine::Button* button =
+      MakeButton(scene, parent, "SoundSwitch", "Sound: On", anchor, position, size, kDesigns, fontSize);
+  auto* sound = button->GetObject().AddComponent<SoundSwitch>();
+  sound->caption_t = engine::FindTextLabel(button->GetObject());
+  sound->Refresh();
+  const engine::Handle<SoundSwitch> s(sound);
+  button->onClick.push_back([s] {
+    if (s) s->Toggle();
+  });
+  return button;
+}
