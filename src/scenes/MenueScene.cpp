@@ -12,10 +12,12 @@
 #include "engine/platform/AudioCues.h"
 #include "engine/render/Render.h"
 #include "engine/text/Text.h"
+#include "engine/ui/NoticeBanner.h"
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
 #include "lobby/PreviewLayout.h"
 #include "persistence/MenueMain.h"
+#include "round/RoundState.h"
 #include "scenes/Art.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/Scenes.h"
@@ -123,7 +125,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     SetPortrait(*slot, {kCentre, {0, 238 + py}, {560, 200}});
 
     SceneObject* card = WorldQuad(scene, prefix + "Card" + n, cardMaterial, 4, -1, s.cards);
-    layout.entries.push_back({card, slotRect, {440, 300, 1}, false});
+    layout.entries.push_back({card, slotRect, {400, 240, 1}, true});
     s.preview[i] = scene.CreateObject(prefix + "Preview" + n);
     auto* r = s.preview[i]->AddComponent<engine::Renderer>();
     r->mesh = mesh;
@@ -178,6 +180,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
 }  // namespace
 
 void BuildMenueScene(engine::Scene& scene) {
+  RegisterRoundState();
   // ---- World: camera, light, backdrop ----
   SceneObject* cameraObject = scene.CreateObject("MainCamera");
   cameraObject->tag = "MainCamera";
@@ -225,13 +228,13 @@ void BuildMenueScene(engine::Scene& scene) {
               {kTop, {0, -156}, {440, 88}});
   SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop, {0, -126}, {680, 36},
                      kMinFont, kSoftText),
-              {kTop, {0, -222}, {680, 36}});
+              {kTop, {0, -232}, {680, 36}});
   lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -166}, {500, 36}, 30, kGold,
                               engine::TextAlign::Center, true);
-  SetPortrait(*lobby->hightScore_t, {kTop, {0, -262}, {500, 36}});
+  SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
   engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, -38}, {170, 170}, kPlay, 56);
-  SetPortrait(*start, {kCentre, {0, 70}, {160, 160}});
+  SetPortrait(*start, {kCentre, {0, 60}, {160, 160}});
   const engine::Handle<MenueMain> starter = menueMain;
   start->onClick.push_back([starter] {
     Click();
@@ -240,13 +243,13 @@ void BuildMenueScene(engine::Scene& scene) {
 
   engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172},
                                          {300, 96}, kDesigns, 34);
-  SetPortrait(*designTab, {kCentre, {0, -76}, {420, kMinTouch}});
+  SetPortrait(*designTab, {kCentre, {0, -84}, {420, kMinTouch}});
   engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom,
                                              {0, 172}, {300, 96}, kBackgrounds, 32);
-  SetPortrait(*backgroundTab, {kCentre, {0, -178}, {420, kMinTouch}});
+  SetPortrait(*backgroundTab, {kCentre, {0, -186}, {420, kMinTouch}});
   engine::Button* effectTab = MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172},
                                          {300, 96}, kEffects, 34);
-  SetPortrait(*effectTab, {kCentre, {0, -280}, {420, kMinTouch}});
+  SetPortrait(*effectTab, {kCentre, {0, -288}, {420, kMinTouch}});
 
   engine::Button* privacy = MakeButton(scene, *homeSafe, "PrivacyButton", "Privacy", kBottomRight, {-116, 62},
                                        {200, kMinTouch}, kQuiet, kMinFont);
@@ -259,7 +262,7 @@ void BuildMenueScene(engine::Scene& scene) {
 
   SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {0, -246}, {900, 100},
                               {0.55f, 0.16f, 0.2f, 0.92f}, 25, false);
-  SetPortrait(*notice, {kTop, {0, -342}, {680, 100}});
+  SetPortrait(*notice, {kTop, {0, -352}, {680, 100}});
   Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {860, 96}, kMinFont, kText);
   SetPortrait(*FindTextLabel(*notice), {kCentre, {0, 0}, {650, 96}});
   notice->SetActive(false);
@@ -278,7 +281,7 @@ void BuildMenueScene(engine::Scene& scene) {
   Showcase designs = BuildShowcase(scene, *canvasObject, *layout, "Design", "Block designs", designPages,
                                    engine::MeshKind::Box, {300, 60, 120}, kDesigns);
   Showcase backgrounds = BuildShowcase(scene, *canvasObject, *layout, "Background", "Backgrounds", backgroundPages,
-                                       engine::MeshKind::Quad, {360, 220, 1}, kBackgrounds);
+                                       engine::MeshKind::Quad, {290, 170, 1}, kBackgrounds);
   lobby->designShop_o = designs.panel;
   lobby->type1Cube = designs.preview[0];
   lobby->type2Cube = designs.preview[1];
@@ -451,4 +454,14 @@ void BuildMenueScene(engine::Scene& scene) {
     Click();
     Show(confirmRef, false);
   });
+
+  // ---- The one message the player must see, over the title or a shop's heading ----
+  SceneObject* noticeSafe = SafeLayer(scene, *canvasObject, "NoticeSafe");
+  SceneObject* banner = Panel(scene, *noticeSafe, "NoticeBanner", kTop, {-56, -60}, {600, 96},
+                              {0.55f, 0.16f, 0.2f, 0.97f}, 24, false);
+  SetPortrait(*banner, {kTop, {0, -160}, {680, 104}});
+  SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {580, 92}, kMinFont, kText),
+              {kCentre, {0, 0}, {650, 100}});
+  banner->SetActive(false);
+  noticeSafe->AddComponent<engine::NoticeBanner>()->banner = banner;
 }

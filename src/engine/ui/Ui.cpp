@@ -208,7 +208,7 @@ void RectTransform::CanvasRect(Vec2& centre, Vec2& size) const {
   }
   const Vec3 p = GetTransform().Position();
   const Vec3 ws = GetTransform().WorldScale();
-  centre = {p.x, p.y};
+  centre = {p.x + offset.x, p.y + offset.y};
   size = {std::fabs(s.x * ws.x), std::fabs(s.y * ws.y)};
 }
 
@@ -218,6 +218,14 @@ Canvas* RectTransform::GetCanvas() const {
     if (Canvas* c = t->GetObject().GetComponent<Canvas>()) return c;
   }
   return nullptr;
+}
+
+void RectDrift::ListFields(FieldTable& t) {
+  if (!HasObject()) return;
+  if (RectTransform* r = GetObject().GetComponent<RectTransform>()) {
+    t.Number("offsetX", &r->offset.x);
+    t.Number("offsetY", &r->offset.y);
+  }
 }
 
 // ---- Layout per orientation and safe areas ----

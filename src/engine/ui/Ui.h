@@ -67,6 +67,9 @@ class RectTransform : public ComponentOf<RectTransform> {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};  // size when anchors meet; else added to the stretched size
+  // Drawn (and hit) this far from where the layout puts it, in canvas units:
+  // a drift that clips animate through RectDrift. Children do not follow.
+  Vec2 offset{0, 0};
 
   // Set the anchors before the anchored position: changing them moves the
   // anchored position, not the rect.
@@ -132,6 +135,12 @@ class SafeArea : public ComponentOf<SafeArea> {
   float margin = 0;  // canvas units of extra room on every side
   // Insets in canvas units from each edge of the parent.
   void Fit(float left, float top, float right, float bottom);
+};
+
+// Lets clips drive a rect's offset: the number fields "offsetX" and "offsetY".
+class RectDrift : public BehaviourOf<RectDrift> {
+ public:
+  void ListFields(FieldTable& t) override;
 };
 
 enum class TextAlign { Left, Center, Right };
