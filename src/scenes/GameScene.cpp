@@ -33,8 +33,13 @@ constexpr Vec3 kCameraStart{0, 5.25f, -10};
 // below the camera, and the sign when it moves up to the next 25 metres.
 constexpr Vec2 kMinVisible{22, 17};
 constexpr Vec2 kViewOffset{2.2f, 1.5f};
-constexpr float kBackgroundSide = 60;  // covers windows from 1:2.8 to 3.5:1
-constexpr float kBackgroundTiling = 4;
+// Portrait: the base's whole travel (x -7.9 to 7.9) and the sign's right edge
+// fill the width with a small margin, the tower centred, the base near the
+// bottom with room for the system bar; the sky above is the tower's to grow into.
+constexpr float kPortraitWidth = 17.8f;
+constexpr Vec2 kPortraitOffset{0, -8.75f};
+constexpr float kBackgroundSide = 90;  // covers windows from 1:3 to 3.5:1, portrait framing included
+constexpr float kBackgroundTiling = 6;  // one tile stays 15 units high
 
 // The round's backgrounds: the shared art, tiled so that the sky's pattern
 // is about a screen high and scrolls past a little faster than the tower.
@@ -160,6 +165,8 @@ void BuildGameScene(engine::Scene& scene) {
   camera->orthographic = true;
   camera->minVisibleSize = kMinVisible;
   camera->viewCenterOffset = kViewOffset;
+  camera->portraitVisibleWidth = kPortraitWidth;
+  camera->portraitViewOffset = kPortraitOffset;
   camera->backgroundColor = {0.45f, 0.62f, 0.85f, 1};
   SceneObject* background = scene.CreateObject("Background", cameraObject);
   background->GetTransform().SetLocalPosition({kViewOffset.x, kViewOffset.y, 5 - kCameraStart.z});
@@ -180,13 +187,25 @@ void BuildGameScene(engine::Scene& scene) {
   SceneObject* holder = scene.CreateObject("MainCube");
   holder->GetTransform().SetLocalScale({2, 0.5f, 2});
 
+  // The meter sign ends at x 8.76, so a portrait view that just holds the base's
+  // travel still shows it whole; it stands in front of the blocks on a dark plate.
   SceneObject* meter = scene.CreateObject("MeterText");
   auto* sign = meter->AddComponent<engine::Text3D>();
   sign->text = "0 Meter";
   sign->characterSize = 0.6f;
-  sign->anchor = engine::TextAnchor::Left;
+  sign->anchor = engine::TextAnchor::Right;
   sign->color = {1, 1, 1, 1};
-  meter->GetTransform().SetPosition({8.76f, 2.7f, 0});
+  meter->GetTransform().SetPosition({8.76f, 2.7f, -1.5f});
+  SceneObject* plate = scene.CreateObject("MeterPlate", meter);
+  plate->GetTransform().SetLocalPosition({-2.35f, 0, 0.05f});
+  plate->GetTransform().SetLocalScale({4.8f, 0.85f, 1});
+  auto* plateRenderer = plate->AddComponent<engine::Renderer>();
+  plateRenderer->mesh = engine::MeshKind::Quad;
+  auto plateMaterial = std::make_shared<engine::Material>();
+  plateMaterial->name = "MeterPlate";
+  plateMaterial->color = {0.07f, 0.08f, 0.14f, 1};
+  plateMaterial->shading = engine::Shading::Unlit;
+  plateRenderer->SetSharedMaterial(plateMaterial);
   meter->SetActive(false);
 
   SceneObject* marker = scene.CreateObject("HightscoreMarker");
