@@ -42,8 +42,8 @@ std::shared_ptr<AnimationClip> LaneClip(const Lane& lane) {
   clip->name = "Show";
   clip->legacy = true;
   AnimationCurve pop;
-  pop.AddKey(0.0f, 0.4f);
-  pop.AddKey(0.12f, 1.15f);
+  pop.AddKey(0.0f, 0.85f);  // big enough to read from the first frame
+  pop.AddKey(0.12f, 1.1f);
   pop.AddKey(0.24f, 1.0f);
   clip->SetCurve("", CurveBinding::Target::RectTransform, "localScale.x", pop);
   clip->SetCurve("", CurveBinding::Target::RectTransform, "localScale.y", pop);

@@ -106,7 +106,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
 
   SceneObject* safe = SafeLayer(scene, *s.panel, prefix + "ShopSafe");
   // Landscape: Back, heading and gold share the top row; portrait: the heading gets a row of its own.
-  SceneObject* header = Panel(scene, *safe, prefix + "ShopHeader", kTop, {0, -56}, {480, 80}, kBar, 40);
+  SceneObject* header = Panel(scene, *safe, prefix + "ShopHeader", kTop, {0, -56}, {460, 80}, kBar, 40);
   SetPortrait(*header, {kTop, {0, -164}, {520, 80}});
   Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {460, 70}, 40, kText, engine::TextAlign::Center,
         true);
@@ -119,10 +119,10 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     const std::string n = std::to_string(i + 1);
     // Side by side in landscape, one above the other in portrait.
     const float x = i == 0 ? -260.0f : 260.0f;
-    const float py = i == 0 ? 0.0f : -358.0f;
+    const float py = i == 0 ? 0.0f : -338.0f;
     SceneObject* slot = scene.CreateObject(prefix + "Slot" + n, safe);
     engine::RectTransform* slotRect = Place(*slot, kCentre, {x, 90}, {400, 240});
-    SetPortrait(*slot, {kCentre, {0, 238 + py}, {560, 200}});
+    SetPortrait(*slot, {kCentre, {0, 214 + py}, {560, 180}});
 
     SceneObject* card = WorldQuad(scene, prefix + "Card" + n, cardMaterial, 4, -1, s.cards);
     layout.entries.push_back({card, slotRect, {400, 240, 1}, true});
@@ -134,10 +134,10 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     s.preview[i]->SetActive(false);
 
     s.select[i] = MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -110}, {240, kMinTouch}, kGo, 32);
-    SetPortrait(*s.select[i], {kCentre, {0, 62 + py}, {240, kMinTouch}});
+    SetPortrait(*s.select[i], {kCentre, {0, 48 + py}, {240, kMinTouch}});
     // Drawn over the select button and catching its clicks: a locked item is bought first.
-    s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -118}, {320, 150}, kLocker, 24);
-    SetPortrait(*s.locker[i], {kCentre, {0, 62 + py}, {320, 150}});
+    s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -118}, {320, 140}, kLocker, 24);
+    SetPortrait(*s.locker[i], {kCentre, {0, 48 + py}, {320, 140}});
     Label(scene, *s.locker[i], prefix + "Price" + n, "Cost: 0", kCentre, {0, 46}, {300, 40}, 28, kGold,
           engine::TextAlign::Center, true);
     s.buy[i] = MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -22}, {200, kMinTouch}, kPlay, 32);
@@ -223,13 +223,13 @@ void BuildMenueScene(engine::Scene& scene) {
   // other platforms.
   SceneObject* home = Layer(scene, *canvasObject, "Home");
   SceneObject* homeSafe = SafeLayer(scene, *home, "HomeSafe");
-  SetPortrait(*Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {440, 88}, 80, kText,
+  SetPortrait(*Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {320, 88}, 80, kText,
                      engine::TextAlign::Center, true),
-              {kTop, {0, -156}, {440, 88}});
-  SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop, {0, -126}, {680, 36},
+              {kTop, {0, -156}, {320, 88}});
+  SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop, {0, -140}, {680, 36},
                      kMinFont, kSoftText),
               {kTop, {0, -232}, {680, 36}});
-  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -166}, {500, 36}, 30, kGold,
+  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -180}, {500, 36}, 30, kGold,
                               engine::TextAlign::Center, true);
   SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
@@ -260,7 +260,7 @@ void BuildMenueScene(engine::Scene& scene) {
   lobby->versionText_t = Label(scene, *homeSafe, "VersionText", "version: ", kBottomLeft, {146, 62}, {260, 40},
                                kMinFont, kSoftText, engine::TextAlign::Left);
 
-  SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {0, -246}, {900, 100},
+  SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {0, -258}, {900, 100},
                               {0.55f, 0.16f, 0.2f, 0.92f}, 25, false);
   SetPortrait(*notice, {kTop, {0, -352}, {680, 100}});
   Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {860, 96}, kMinFont, kText);
@@ -270,9 +270,9 @@ void BuildMenueScene(engine::Scene& scene) {
 
   // Gold stays in view in every shop.
   SceneObject* corner = SafeLayer(scene, *canvasObject, "CornerSafe");
-  SceneObject* goldCounter = Panel(scene, *corner, "GoldCounter", kTopRight, {-156, -56}, {280, 80}, kBar, 34, false);
-  Panel(scene, *goldCounter, "GoldCoin", kCentre, {-104, 0}, {48, 48}, kGold, 24, false);
-  lobby->gold_t = Label(scene, *goldCounter, "GoldText", "0", kCentre, {24, 0}, {200, 56}, 36, kGold,
+  SceneObject* goldCounter = Panel(scene, *corner, "GoldCounter", kTopRight, {-136, -56}, {240, 80}, kBar, 34, false);
+  Panel(scene, *goldCounter, "GoldCoin", kCentre, {-86, 0}, {44, 44}, kGold, 22, false);
+  lobby->gold_t = Label(scene, *goldCounter, "GoldText", "0", kCentre, {22, 0}, {168, 56}, 36, kGold,
                         engine::TextAlign::Right, true);
 
   // ---- Shops ----
@@ -302,7 +302,7 @@ void BuildMenueScene(engine::Scene& scene) {
   SceneObject* effectShop = Layer(scene, *canvasObject, "EffectShop");
   effectShop->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
   SceneObject* effectSafe = SafeLayer(scene, *effectShop, "EffectShopSafe");
-  SceneObject* effectHeader = Panel(scene, *effectSafe, "EffectShopHeader", kTop, {0, -56}, {480, 80}, kBar, 40);
+  SceneObject* effectHeader = Panel(scene, *effectSafe, "EffectShopHeader", kTop, {0, -56}, {460, 80}, kBar, 40);
   SetPortrait(*effectHeader, {kTop, {0, -164}, {520, 80}});
   Label(scene, *effectHeader, "EffectShopTitle", "Effects", kCentre, {0, 0}, {460, 70}, 40, kText,
         engine::TextAlign::Center, true);
@@ -455,12 +455,13 @@ void BuildMenueScene(engine::Scene& scene) {
     Show(confirmRef, false);
   });
 
-  // ---- The one message the player must see, over the title or a shop's heading ----
+  // ---- The one message the player must see, over the title or a shop's heading,
+  // between Back and the gold counter ----
   SceneObject* noticeSafe = SafeLayer(scene, *canvasObject, "NoticeSafe");
-  SceneObject* banner = Panel(scene, *noticeSafe, "NoticeBanner", kTop, {-56, -60}, {600, 96},
+  SceneObject* banner = Panel(scene, *noticeSafe, "NoticeBanner", kTop, {-36, -66}, {540, 108},
                               {0.55f, 0.16f, 0.2f, 0.97f}, 24, false);
   SetPortrait(*banner, {kTop, {0, -160}, {680, 104}});
-  SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {580, 92}, kMinFont, kText),
+  SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText),
               {kCentre, {0, 0}, {650, 100}});
   banner->SetActive(false);
   noticeSafe->AddComponent<engine::NoticeBanner>()->banner = banner;
