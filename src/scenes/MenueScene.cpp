@@ -216,8 +216,8 @@ void BuildMenueScene(engine::Scene& scene) {
   const engine::Handle<LobbyUiController> ctl = lobby;
 
   // ---- Home ----
-  // Landscape, top to bottom: title, subtitle, best, a notice row, PLAY, the
-  // shop buttons side by side, the footer. Portrait stacks the shop buttons and
+  // Landscape, top to bottom: title, subtitle, best, PLAY, the shop buttons
+  // side by side, the footer. Portrait stacks the shop buttons and
   // keeps a second footer row free. Corners: the gold counter top right, room
   // for a sound switch top left; the footer's middle stays free for buttons of
   // other platforms.
@@ -233,8 +233,8 @@ void BuildMenueScene(engine::Scene& scene) {
                               engine::TextAlign::Center, true);
   SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
-  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, -38}, {170, 170}, kPlay, 56);
-  SetPortrait(*start, {kCentre, {0, 60}, {160, 160}});
+  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, 10}, {190, 190}, kPlay, 56);
+  SetPortrait(*start, {kCentre, {0, 116}, {160, 160}});
   const engine::Handle<MenueMain> starter = menueMain;
   start->onClick.push_back([starter] {
     Click();
@@ -243,13 +243,13 @@ void BuildMenueScene(engine::Scene& scene) {
 
   engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172},
                                          {300, 96}, kDesigns, 34);
-  SetPortrait(*designTab, {kCentre, {0, -84}, {420, kMinTouch}});
+  SetPortrait(*designTab, {kCentre, {0, -26}, {420, kMinTouch}});
   engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom,
                                              {0, 172}, {300, 96}, kBackgrounds, 32);
-  SetPortrait(*backgroundTab, {kCentre, {0, -186}, {420, kMinTouch}});
+  SetPortrait(*backgroundTab, {kCentre, {0, -128}, {420, kMinTouch}});
   engine::Button* effectTab = MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172},
                                          {300, 96}, kEffects, 34);
-  SetPortrait(*effectTab, {kCentre, {0, -288}, {420, kMinTouch}});
+  SetPortrait(*effectTab, {kCentre, {0, -230}, {420, kMinTouch}});
 
   engine::Button* privacy = MakeButton(scene, *homeSafe, "PrivacyButton", "Privacy", kBottomRight, {-116, 62},
                                        {200, kMinTouch}, kQuiet, kMinFont);
@@ -260,11 +260,12 @@ void BuildMenueScene(engine::Scene& scene) {
   lobby->versionText_t = Label(scene, *homeSafe, "VersionText", "version: ", kBottomLeft, {146, 62}, {260, 40},
                                kMinFont, kSoftText, engine::TextAlign::Left);
 
-  SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {0, -258}, {900, 100},
-                              {0.55f, 0.16f, 0.2f, 0.92f}, 25, false);
-  SetPortrait(*notice, {kTop, {0, -352}, {680, 100}});
-  Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {860, 96}, kMinFont, kText);
-  SetPortrait(*FindTextLabel(*notice), {kCentre, {0, 0}, {650, 96}});
+  // Where the notice banner goes, over the title; a notice of the platform's covers this one.
+  SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {-36, -66}, {540, 108},
+                              {0.55f, 0.16f, 0.2f, 0.97f}, 24, false);
+  SetPortrait(*notice, {kTop, {0, -160}, {680, 104}});
+  Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText);
+  SetPortrait(*FindTextLabel(*notice), {kCentre, {0, 0}, {650, 100}});
   notice->SetActive(false);
   lobby->saveNotice_o = notice;
 

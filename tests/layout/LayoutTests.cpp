@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,9 +76,15 @@ bool IsAncestor(const SceneObject& a, const SceneObject& b) {
   return false;
 }
 
+// Room kept free for controls of other features and platforms: a corner
+// (left or right, of this many canvas units), or the footer's free row.
+enum class Keep { None, TopLeftCorner, TopRightCorner, FooterRow };
+
 class LayoutTest : public GameTestBase {
  public:
   LayoutTest() : GameTestBase("layout") {}
+  using GameTestBase::dataDir_;
+  using GameTestBase::engine_;
   void TearDown() override {
     engine::Notice::Clear();
     GameTestBase::TearDown();
@@ -154,6 +161,28 @@ class LayoutTest : public GameTestBase {
     return seen;
   }
 
+  void CheckFree(const Shape& s, Keep keep, const std::string& what) {
+    if (keep == Keep::None) return;
+    const engine::Insets& e = engine_->GetInput().safeArea;
+    const float k = engine_->CurrentScene().Find("Canvas")->GetComponent<engine::Canvas>()->ScaleFactor(s.w, s.h);
+    const float left = e.left, right = static_cast<float>(s.w) - e.right;
+    const float top = e.top, bottom = static_cast<float>(s.h) - e.bottom;
+    ScreenBox room;
+    if (keep == Keep::TopLeftCorner) room = {left, top, 116 * k, 108 * k};
+    if (keep == Keep::TopRightCorner) room = {right - 116 * k, top, 116 * k, 108 * k};
+    if (keep == Keep::FooterRow) {
+      // Portrait: a whole row above the footer; landscape: the footer's middle.
+      if (s.h > s.w)
+        room = {left, bottom - 214 * k, right - left, 96 * k};
+      else
+        room = {(left + right) * 0.5f - 200 * k, bottom - 108 * k, 400 * k, 92 * k};
+    }
+    for (const Item& it : Visible()) {
+      if (it.object->name.find("Notice") != std::string::npos) continue;  // a passing message may cover it
+      EXPECT_FALSE(Overlap(room, it.box)) << what << ": " << it.object->Path() << " takes the room kept free";
+    }
+  }
+
   // All the checks on what is in view now; `what` names the screen in failures.
   void CheckScreen(const Shape& s, const std::string& what) {
     const engine::Input& in = engine_->GetInput();
@@ -191,15 +220,26 @@ class LayoutTest : public GameTestBase {
   }
 };
 
+
 struct ScreenCase {
   const char* name;
   const char* scene;
   std::function<void(LayoutTest&)> reach;
+  Keep keep = Keep::None;
 };
 
 TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
   const std::vector<ScreenCase> screens = {
-      {"lobby", "Menue", [](LayoutTest&) {}},
+      {"lobby", "Menue", [](LayoutTest&) {}, Keep::TopLeftCorner},
+      {"lobby footer", "Menue", [](LayoutTest&) {}, Keep::FooterRow},
+      {"lobby after an unreadable save", "Menue",
+       [](LayoutTest& t) {
+         std::ofstream(t.dataDir_ / "data.dat", std::ios::binary | std::ios::trunc) << "not a save file";
+         t.engine_->LoadScene("Menue");
+         t.Frames(3);
+         const SceneObject* notice = t.engine_->CurrentScene().Find("SaveNotice");
+         ASSERT_TRUE(notice && notice->ActiveInHierarchy());
+       }},
       {"design shop", "Menue", [](LayoutTest& t) { t.Click("DesignShopButton"); }},
       {"design shop, page 4", "Menue",
        [](LayoutTest& t) {
@@ -215,7 +255,7 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
          t.Click("DesignShopButton");
          t.Click("DesignBuy2");
        }},
-      {"round", "Game", [](LayoutTest&) {}},
+      {"round", "Game", [](LayoutTest&) {}, Keep::TopRightCorner},
       {"lost popup with results", "Game",
        [](LayoutTest& t) {
          UiController::HPoints = 12;
@@ -251,6 +291,7 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
             ASSERT_TRUE(banner && banner->ActiveInHierarchy()) << what << ": the notice is not shown";
           }
           CheckScreen(s, what);
+          CheckFree(s, screen.keep, what);
           if (HasFailure()) return;  // one broken screen is enough to read
         }
       }
