@@ -18,6 +18,7 @@
 #include "scenes/LobbyArt.h"
 #include "scenes/ResultsPanel.h"
 #include "scenes/Scenes.h"
+#include "scenes/SignFace.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -188,16 +189,17 @@ void BuildGameScene(engine::Scene& scene) {
   holder->GetTransform().SetLocalScale({2, 0.5f, 2});
 
   // The meter sign ends at x 8.76, so a portrait view that just holds the base's
-  // travel still shows it whole; it stands in front of the blocks on a dark plate.
+  // travel still shows it whole. Its face and a dark plate behind it stand in
+  // front of the blocks, so it reads over the tower and on any backdrop.
   SceneObject* meter = scene.CreateObject("MeterText");
   auto* sign = meter->AddComponent<engine::Text3D>();
   sign->text = "0 Meter";
   sign->characterSize = 0.6f;
   sign->anchor = engine::TextAnchor::Right;
   sign->color = {1, 1, 1, 1};
-  meter->GetTransform().SetPosition({8.76f, 2.7f, -1.5f});
+  meter->GetTransform().SetPosition({8.76f, 2.7f, 0});
   SceneObject* plate = scene.CreateObject("MeterPlate", meter);
-  plate->GetTransform().SetLocalPosition({-2.35f, 0, 0.05f});
+  plate->GetTransform().SetLocalPosition({-2.35f, 0, -1.45f});
   plate->GetTransform().SetLocalScale({4.8f, 0.85f, 1});
   auto* plateRenderer = plate->AddComponent<engine::Renderer>();
   plateRenderer->mesh = engine::MeshKind::Quad;
@@ -206,6 +208,9 @@ void BuildGameScene(engine::Scene& scene) {
   plateMaterial->color = {0.07f, 0.08f, 0.14f, 1};
   plateMaterial->shading = engine::Shading::Unlit;
   plateRenderer->SetSharedMaterial(plateMaterial);
+  SceneObject* face = scene.CreateObject("MeterFace", meter);
+  face->GetTransform().SetLocalPosition({0, 0, -1.5f});
+  face->AddComponent<SignFace>();
   meter->SetActive(false);
 
   SceneObject* marker = scene.CreateObject("HightscoreMarker");
