@@ -139,7 +139,7 @@ void MakeNoticeBanner(engine::Scene& scene, SceneObject& canvas) {
   SceneObject* safe = SafeLayer(scene, canvas, "NoticeSafe");
   safe->AddComponent<engine::NoticeBanner>();
   SceneObject* banner =
-      Panel(scene, *safe, "NoticeBanner", kBottom, {0, 66}, {900, 100}, {0.55f, 0.16f, 0.2f, 0.94f}, 24, false);
+      Panel(scene, *safe, "NoticeBanner", kBottom, {0, 66}, {900, 100}, {0.55f, 0.16f, 0.2f, 1}, 24, false);
   SetPortrait(*banner, {kBottom, {0, 72}, {680, 112}});
   SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {870, 96}, kMinFont, kText),
               {kCentre, {0, 0}, {650, 108}});

@@ -262,7 +262,7 @@ void BuildMenueScene(engine::Scene& scene) {
 
   // Where the notice banner goes, over the title; a notice of the platform's covers this one.
   SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {-36, -66}, {540, 108},
-                              {0.55f, 0.16f, 0.2f, 0.97f}, 24, false);
+                              {0.55f, 0.16f, 0.2f, 1}, 24, false);
   SetPortrait(*notice, {kTop, {0, -160}, {680, 104}});
   Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText);
   SetPortrait(*FindTextLabel(*notice), {kCentre, {0, 0}, {650, 100}});
@@ -460,7 +460,7 @@ void BuildMenueScene(engine::Scene& scene) {
   // between Back and the gold counter ----
   SceneObject* noticeSafe = SafeLayer(scene, *canvasObject, "NoticeSafe");
   SceneObject* banner = Panel(scene, *noticeSafe, "NoticeBanner", kTop, {-36, -66}, {540, 108},
-                              {0.55f, 0.16f, 0.2f, 0.97f}, 24, false);
+                              {0.55f, 0.16f, 0.2f, 1}, 24, false);
   SetPortrait(*banner, {kTop, {0, -160}, {680, 104}});
   SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText),
               {kCentre, {0, 0}, {650, 100}});
