@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Dump.h"
+#include "app/MiniJson.h"
 #include "block/Cube_Script.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Notice.h"
@@ -344,6 +346,67 @@ TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
       }
     }
   }
+}
+
+// The dump tells scripts and browser tests where each canvas object is on the
+// screen and whether the player sees it, and lists every class-wide field.
+TEST_F(LayoutTest, DumpGivesCanvasRectsDrawnFlagsAndEveryClassWideField) {
+  const Shape portrait{1080, 2340, true};
+  Open(portrait, Notched(portrait), "Menue");
+  Click("DesignShopButton");
+  const std::string text = app::DumpJson(*engine_);
+  const auto dump = minijson::Reader(text).Parse();
+  ASSERT_TRUE(dump) << "the dump is not JSON";
+
+  struct Want {
+    const char* path;
+    bool drawn;
+  };
+  const Want wants[] = {
+      {"Canvas/DesignShop/DesignShopSafe/CloseDesignShop", true},
+      {"Canvas/DesignShop/DesignShopSafe/DesignLocker2/DesignBuy2", true},
+      {"Canvas/Home/HomeSafe/StartButton", false},             // the lobby's home is hidden under the shop
+      {"Canvas/DesignShop/DesignShopSafe/DesignSlot1", false},  // a bare rect: nothing of its own to see
+      {"Canvas/EventTemplates/TooLessGoldText", false},
+  };
+  const engine::Input& in = engine_->GetInput();
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.path);
+    const minijson::Value* entry = nullptr;
+    for (const auto& o : dump->Get("objects")->array)
+      if (o.Get("path")->string == w.path) entry = &o;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Get("rect"), nullptr);
+    const auto& rect = entry->Get("rect")->array;
+    ASSERT_EQ(rect.size(), 4u);
+    ScreenBox box;
+    ASSERT_TRUE(engine::ScreenRectOf(*engine_->CurrentScene().Find(w.path), in.screenWidth, in.screenHeight, box));
+    EXPECT_NEAR(rect[0].number, box.x, 1e-3);
+    EXPECT_NEAR(rect[1].number, box.y, 1e-3);
+    EXPECT_NEAR(rect[2].number, box.w, 1e-3);
+    EXPECT_NEAR(rect[3].number, box.h, 1e-3);
+    EXPECT_EQ(entry->Get("drawn")->boolean, w.drawn);
+  }
+  // Back sits in the top-left corner below the notch, in window pixels from the top.
+  for (const auto& o : dump->Get("objects")->array) {
+    if (o.Get("path")->string != "Canvas/DesignShop/DesignShopSafe/CloseDesignShop") continue;
+    EXPECT_GE(o.Get("rect")->array[1].number, in.safeArea.top);
+    EXPECT_LT(o.Get("rect")->array[1].number, in.safeArea.top + 60);
+    EXPECT_LT(o.Get("rect")->array[0].number, 60);
+  }
+  // World objects keep their old fields only.
+  for (const auto& o : dump->Get("objects")->array) {
+    if (o.Get("path")->string == "MainCamera") {
+      EXPECT_EQ(o.Get("rect"), nullptr);
+    }
+  }
+  for (const char* field : {"GoldTexController.x5Sore", "GetPointsByHightTextAnimationHelper.newValue",
+                            "LobbyUiController.effectNames", "LobbyUiController.effectCost",
+                            "LobbyUiController.materialTillingx", "LobbyUiController.materialTillingy",
+                            "UiController.Money", "BaseController.speed"}) {
+    EXPECT_NE(dump->Get("state")->Get(field), nullptr) << field;
+  }
+  EXPECT_EQ(dump->Get("state")->Get("LobbyUiController.effectNames")->array.at(0).string, "Morning");
 }
 
 }  // namespace
