@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "engine/Engine.h"
-#include "engine/platform/Input.h"
 #include "engine/core/StateRegistry.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 

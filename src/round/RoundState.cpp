@@ -6,10 +6,10 @@
 
 #include "base_camera/BaseController.h"
 #include "block/GetPointsByHightTextAnimationHelper.h"
-#include "hud/GoldTexController.h"
-#include "lobby/LobbyUiController.h"
 #include "engine/core/StateRegistry.h"
+#include "hud/GoldTexController.h"
 #include "hud/UiController.h"
+#include "lobby/LobbyUiController.h"
 #include "round/GameMain.h"
 
 namespace {

@@ -95,8 +95,7 @@ void SetUpBlockBehaviour(engine::Scene& scene, engine::SceneObject& startingBloc
 
   cube->textEventPerfekt_o =
       MakeTextTemplate(scene, canvas, "TextEventPerfekt", Color(0.5f, 0.5f, 0.4f, 1), kStreakLane);
-  cube->textEventPlus_o =
-      MakeTextTemplate(scene, canvas, "TextEventPlus", Color(0.45f, 1.0f, 0.5f, 1), kMoneyBackLane);
+  cube->textEventPlus_o = MakeTextTemplate(scene, canvas, "TextEventPlus", Color(0.45f, 1.0f, 0.5f, 1), kMoneyBackLane);
   cube->textGetPointMultiplikator_o =
       MakeTextTemplate(scene, canvas, "TextGetPointMultiplikator", Color(1.0f, 0.84f, 0.25f, 1), kGainedLane);
   cube->textLostPointMultiplikator_o =

@@ -39,7 +39,7 @@ constexpr Vec2 kViewOffset{2.2f, 1.5f};
 // bottom with room for the system bar; the sky above is the tower's to grow into.
 constexpr float kPortraitWidth = 17.8f;
 constexpr Vec2 kPortraitOffset{0, -8.75f};
-constexpr float kBackgroundSide = 90;  // covers windows from 1:3 to 3.5:1, portrait framing included
+constexpr float kBackgroundSide = 90;   // covers windows from 1:3 to 3.5:1, portrait framing included
 constexpr float kBackgroundTiling = 6;  // one tile stays 15 units high
 
 // The round's backgrounds: the shared art, tiled so that the sky's pattern

@@ -42,7 +42,8 @@ TEST(Flags, GoodCommandLines) {
        [](const Options& o) {
          return o.safeArea.left == 0 && o.safeArea.top == 132.5f && o.safeArea.right == 0 && o.safeArea.bottom == 80;
        }},
-      {{"--safe-area=140,0,140,48"}, [](const Options& o) { return o.safeArea.left == 140 && o.safeArea.right == 140; }},
+      {{"--safe-area=140,0,140,48"},
+       [](const Options& o) { return o.safeArea.left == 140 && o.safeArea.right == 140; }},
       {{"--device", "handheld"}, [](const Options& o) { return o.device == engine::DeviceType::Handheld; }},
       {{"--device", "other"}, [](const Options& o) { return o.device == engine::DeviceType::Other; }},
       {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
@@ -117,11 +118,10 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
 
 TEST(Flags, HelpHasOneLinePerFlag) {
   const std::vector<std::string> flags = {
-      "--help",     "--version",       "--headless",  "--frames",       "--scene",       "--frame-ms",
-      "--seed",     "--data-dir",      "--script",    "--dump-at-exit", "--autoplay",    "--rounds",
-      "--report",   "--memory-report", "--save-loop", "--check-save",   "--privacy-url", "--fullscreen",
-      "--windowed", "--size",          "--mute",      "--device",       "--font",        "--screenshot",
-      "--safe-area",
+      "--help",      "--version",    "--headless",     "--frames",     "--scene",    "--frame-ms", "--seed",
+      "--data-dir",  "--script",     "--dump-at-exit", "--autoplay",   "--rounds",   "--report",   "--memory-report",
+      "--save-loop", "--check-save", "--privacy-url",  "--fullscreen", "--windowed", "--size",     "--mute",
+      "--device",    "--font",       "--screenshot",   "--safe-area",
   };
   std::istringstream help(app::HelpText());
   std::vector<std::string> listed;

@@ -139,7 +139,7 @@ TEST_F(GameRoundFixture, PortraitFramesTheBasesTravelAcrossTheWidth) {
     int w, h;
     bool portrait;
   };
-  const Case cases[] = {{1080, 2340, true}, {720, 1280, true}, {768, 1024, true},
+  const Case cases[] = {{1080, 2340, true}, {720, 1280, true},  {768, 1024, true},
                         {1280, 720, false}, {2560, 800, false}, {480, 320, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);

@@ -35,9 +35,9 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {1080, 2340, true}, {720, 1280, true}, {1280, 720, true}, {1920, 1080, true}, {2560, 800, true},
-    {480, 320, true},   {1170, 2532, true}, {2000, 900, true}, {1024, 768, false}, {768, 1024, false},
-    {1000, 1000, false},
+    {1080, 2340, true}, {720, 1280, true},  {1280, 720, true},   {1920, 1080, true},
+    {2560, 800, true},  {480, 320, true},   {1170, 2532, true},  {2000, 900, true},
+    {1024, 768, false}, {768, 1024, false}, {1000, 1000, false},
 };
 
 // A phone's notch (or camera cut-out) on the top edge in portrait and on
@@ -68,8 +68,8 @@ bool Overlap(const ScreenBox& a, const ScreenBox& b) {
 
 bool Contains(const ScreenBox& outer, const ScreenBox& inner) {
   constexpr float kSlack = 0.5f;
-  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.w <= outer.x + outer.w + kSlack &&
-         inner.y + inner.h <= outer.y + outer.h + kSlack;
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.w <= outer.x + outer.w + kSlack && inner.y + inner.h <= outer.y + outer.h + kSlack;
 }
 
 bool IsAncestor(const SceneObject& a, const SceneObject& b) {
@@ -222,7 +222,6 @@ class LayoutTest : public GameTestBase {
   }
 };
 
-
 struct ScreenCase {
   const char* name;
   const char* scene;
@@ -277,8 +276,8 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
     for (const bool notch : {false, true}) {
       for (const bool notice : {false, true}) {
         for (const ScreenCase& screen : screens) {
-          const std::string what = Name(s) + (notch ? " notched" : "") + (notice ? " with a notice" : "") + ", " +
-                                   screen.name;
+          const std::string what =
+              Name(s) + (notch ? " notched" : "") + (notice ? " with a notice" : "") + ", " + screen.name;
           SCOPED_TRACE(what);
           ResetGameClassState();
           if (notice)
@@ -365,7 +364,7 @@ TEST_F(LayoutTest, DumpGivesCanvasRectsDrawnFlagsAndEveryClassWideField) {
   const Want wants[] = {
       {"Canvas/DesignShop/DesignShopSafe/CloseDesignShop", true},
       {"Canvas/DesignShop/DesignShopSafe/DesignLocker2/DesignBuy2", true},
-      {"Canvas/Home/HomeSafe/StartButton", false},             // the lobby's home is hidden under the shop
+      {"Canvas/Home/HomeSafe/StartButton", false},              // the lobby's home is hidden under the shop
       {"Canvas/DesignShop/DesignShopSafe/DesignSlot1", false},  // a bare rect: nothing of its own to see
       {"Canvas/EventTemplates/TooLessGoldText", false},
   };
@@ -400,10 +399,10 @@ TEST_F(LayoutTest, DumpGivesCanvasRectsDrawnFlagsAndEveryClassWideField) {
       EXPECT_EQ(o.Get("rect"), nullptr);
     }
   }
-  for (const char* field : {"GoldTexController.x5Sore", "GetPointsByHightTextAnimationHelper.newValue",
-                            "LobbyUiController.effectNames", "LobbyUiController.effectCost",
-                            "LobbyUiController.materialTillingx", "LobbyUiController.materialTillingy",
-                            "UiController.Money", "BaseController.speed"}) {
+  for (const char* field :
+       {"GoldTexController.x5Sore", "GetPointsByHightTextAnimationHelper.newValue", "LobbyUiController.effectNames",
+        "LobbyUiController.effectCost", "LobbyUiController.materialTillingx", "LobbyUiController.materialTillingy",
+        "UiController.Money", "BaseController.speed"}) {
     EXPECT_NE(dump->Get("state")->Get(field), nullptr) << field;
   }
   EXPECT_EQ(dump->Get("state")->Get("LobbyUiController.effectNames")->array.at(0).string, "Morning");

@@ -125,7 +125,6 @@ class Camera : public ComponentOf<Camera> {
  private:
   // Half the visible height and width at a distance in front of the camera.
   void HalfExtents(float depth, float& halfW, float& halfH) const;
-
 };
 
 enum class TextAnchor { Left, Center, Right };

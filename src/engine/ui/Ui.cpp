@@ -291,8 +291,7 @@ bool IsDrawn(const SceneObject& object) {
   if (!c || !c->GetObject().ActiveInHierarchy() || &c->GetObject() == &object) return false;
   if (object.GetComponent<Slider>() || object.GetComponent<Toggle>()) return true;
   if (const Image* img = object.GetComponent<Image>(); img && img->color.a > 0.0f) return true;
-  if (const TextLabel* label = object.GetComponent<TextLabel>();
-      label && !label->text.empty() && label->color.a > 0.0f)
+  if (const TextLabel* label = object.GetComponent<TextLabel>(); label && !label->text.empty() && label->color.a > 0.0f)
     return true;
   // A button without an image is drawn in the default fill.
   return object.GetComponent<Button>() && !object.GetComponent<Image>();

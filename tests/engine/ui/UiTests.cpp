@@ -391,9 +391,13 @@ TEST(CanvasTurnAndFit, ShortSideKeepsTheReferenceShortSideUnlessTheLongSideIsTig
     float scale;
   };
   const Case cases[] = {
-      {1280, 720, 1.0f},          {1080, 2340, 1.5f},          {720, 1280, 1.0f},   {2560, 800, 800.0f / 720},
+      {1280, 720, 1.0f},
+      {1080, 2340, 1.5f},
+      {720, 1280, 1.0f},
+      {2560, 800, 800.0f / 720},
       {480, 320, 480.0f / 1100},  // 3:2: the long side is the tighter fit
-      {1000, 1000, 1000.0f / 1100}, {1, 1, 1.0f / 1100},
+      {1000, 1000, 1000.0f / 1100},
+      {1, 1, 1.0f / 1100},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
@@ -522,7 +526,7 @@ TEST_F(UiFixture, DrawnMeansVisibleToThePlayer) {
     c2->SetActive(false);
   });
   const std::pair<const char*, bool> cases[] = {
-      {"Canvas", false}, {"Holder", false}, {"Panel", true},     {"Clear", false}, {"Label", true},
+      {"Canvas", false}, {"Holder", false}, {"Panel", true},     {"Clear", false},    {"Label", true},
       {"Empty", false},  {"Button", true},  {"UnderOff", false}, {"OnHidden", false},
   };
   for (const auto& [name, drawn] : cases) {
