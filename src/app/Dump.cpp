@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/StateRegistry.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 
@@ -23,6 +24,19 @@ std::string TextOf(const engine::SceneObject& o) {
   return "null";
 }
 
+// Canvas objects: where they are on the screen, and whether the player sees them.
+std::string CanvasFields(const engine::SceneObject& o) {
+  const auto* rect = o.GetComponent<engine::RectTransform>();
+  if (!rect || !rect->GetCanvas()) return {};
+  const engine::Input& in = rect->GetEngine().GetInput();
+  engine::ScreenBox box;
+  if (!engine::ScreenRectOf(o, in.screenWidth, in.screenHeight, box)) return {};
+  std::string out = ",\"rect\":[";
+  out += engine::JsonNumber(box.x) + "," + engine::JsonNumber(box.y) + "," + engine::JsonNumber(box.w) + "," +
+         engine::JsonNumber(box.h) + "],\"drawn\":" + (engine::IsDrawn(o) ? "true" : "false");
+  return out;
+}
+
 }  // namespace
 
 std::string DumpJson(const engine::Engine& engine) {
@@ -40,7 +54,7 @@ std::string DumpJson(const engine::Engine& engine) {
     out += "{\"path\":" + engine::JsonString(obj->Path()) + ",\"name\":" + engine::JsonString(obj->name) +
            ",\"tag\":" + engine::JsonString(obj->tag) + ",\"active\":" + (obj->ActiveSelf() ? "true" : "false") +
            ",\"pos\":" + Triple(t.Position()) + ",\"scale\":" + Triple(t.WorldScale()) + ",\"text\":" + TextOf(*obj) +
-           "}";
+           CanvasFields(*obj) + "}";
   }
   out += "],\n\"state\":{";
   first = true;

@@ -180,6 +180,21 @@ const Flag kFlags[] = {
      [](Options& o, const std::string& v) { return NotEmpty(v, o.fontPath); }},
     {"--screenshot", "FILE", "write a PNG of the window to FILE (after --frames N frames)",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.screenshotPath); }},
+    {"--safe-area", "L,T,R,B", "window: pixels at the left, top, right and bottom edges that a notch or bar covers",
+     [](Options& o, const std::string& v) {
+       double side[4] = {};
+       std::size_t from = 0;
+       for (int i = 0; i < 4; ++i) {
+         const std::size_t comma = i < 3 ? v.find(',', from) : v.size();
+         if (comma == std::string::npos || !ParseReal(v.substr(from, comma - from), side[i]) || side[i] < 0 ||
+             side[i] > kMaxSide)
+           return "expected four pixel counts from 0 to " + std::to_string(kMaxSide) + " as L,T,R,B, got " + Quote(v);
+         from = comma + 1;
+       }
+       o.safeArea = {static_cast<float>(side[0]), static_cast<float>(side[1]), static_cast<float>(side[2]),
+                     static_cast<float>(side[3])};
+       return std::string();
+     }},
 };
 
 const Flag* FindFlag(const std::string& name) {

@@ -39,6 +39,7 @@ struct Options {
   std::optional<engine::DeviceType> device;
   std::string fontPath;
   std::string screenshotPath;
+  engine::Insets safeArea{};  // window pixels kept clear at each edge (notches, system bars)
 };
 
 struct ParseResult {

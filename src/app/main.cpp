@@ -35,6 +35,7 @@ int RunWindowed(const app::Options& o) {
   window.fontPath = o.fontPath;
   window.screenshotPath = o.screenshotPath;
   window.frames = o.frames;
+  window.safeArea = o.safeArea;
   // Scripted and built-in play repeat exactly: fixed frame time, no stray mouse.
   if (!o.scriptPath.empty() || o.autoplay) {
     window.frameSeconds = o.frameMs / 1000.0;

@@ -1,10 +1,15 @@
 #include "round/RoundState.h"
 
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "base_camera/BaseController.h"
+#include "block/GetPointsByHightTextAnimationHelper.h"
 #include "engine/core/StateRegistry.h"
+#include "hud/GoldTexController.h"
 #include "hud/UiController.h"
+#include "lobby/LobbyUiController.h"
 #include "round/GameMain.h"
 
 namespace {
@@ -14,6 +19,19 @@ using engine::JsonString;
 using engine::StateRegistry;
 
 std::string JsonBool(bool b) { return b ? "true" : "false"; }
+
+template <class T>
+std::string JsonList(const std::vector<T>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ",";
+    if constexpr (std::is_same_v<T, std::string>)
+      out += JsonString(items[i]);
+    else
+      out += JsonNumber(static_cast<double>(items[i]));
+  }
+  return out + "]";
+}
 
 std::string JsonObjectName(const engine::Handle<engine::SceneObject>& h) {
   const engine::SceneObject* o = h.Get();
@@ -49,4 +67,15 @@ void RegisterRoundState() {
   StateRegistry::Register("UiController.perfektCounter", [] { return JsonNumber(UiController::perfektCounter); });
 
   StateRegistry::Register("BaseController.speed", [] { return JsonNumber(BaseController::speed); });
+
+  StateRegistry::Register("GoldTexController.x5Sore", [] { return JsonNumber(GoldTexController::x5Sore); });
+  StateRegistry::Register("GetPointsByHightTextAnimationHelper.newValue",
+                          [] { return JsonNumber(GetPointsByHightTextAnimationHelper::newValue); });
+
+  StateRegistry::Register("LobbyUiController.effectNames", [] { return JsonList(LobbyUiController::effectNames); });
+  StateRegistry::Register("LobbyUiController.effectCost", [] { return JsonList(LobbyUiController::effectCost); });
+  StateRegistry::Register("LobbyUiController.materialTillingx",
+                          [] { return JsonList(LobbyUiController::materialTillingx); });
+  StateRegistry::Register("LobbyUiController.materialTillingy",
+                          [] { return JsonList(LobbyUiController::materialTillingy); });
 }

@@ -14,34 +14,61 @@ using engine::AnimationCurve;
 using engine::Color;
 using engine::CurveBinding;
 using engine::SceneObject;
+using engine::Vec2;
 
 namespace {
 
-// A quick overshooting pop of the rect: the text jumps in, then settles.
-std::shared_ptr<AnimationClip> PopClip() {
+// Each kind of event text has a lane of its own around the shared anchor, and
+// drifts along it: the streak rises, the milestone rises above it, the money
+// back sinks, the multiplier gained slides out to the left and the multiplier
+// lost to the right. Texts that show together (a five-streak's reward, a
+// milestone with its streak, a lost multiplier) are apart from their first
+// frame on. Offsets are from the anchored position, in canvas units.
+struct Lane {
+  Vec2 from, to;
+  Vec2 size;
+  float fontSize;
+};
+constexpr Lane kStreakLane{{0, 50}, {0, 80}, {220, 88}, 64};
+constexpr Lane kMilestoneLane{{0, 150}, {0, 165}, {400, 72}, 52};
+constexpr Lane kMoneyBackLane{{0, -130}, {0, -160}, {360, 72}, 48};
+constexpr Lane kGainedLane{{-170, -50}, {-190, -50}, {160, 80}, 56};
+constexpr Lane kLostLane{{150, -50}, {170, -50}, {160, 80}, 56};
+constexpr float kDriftSeconds = 0.6f;
+
+// The copy pops in (its rect overshoots, then settles) and its text drifts along its lane.
+std::shared_ptr<AnimationClip> LaneClip(const Lane& lane) {
   auto clip = std::make_shared<AnimationClip>();
-  clip->name = "Pop";
+  clip->name = "Show";
   clip->legacy = true;
   AnimationCurve pop;
-  pop.AddKey(0.0f, 0.4f);
-  pop.AddKey(0.12f, 1.15f);
+  pop.AddKey(0.0f, 0.85f);  // big enough to read from the first frame
+  pop.AddKey(0.12f, 1.1f);
   pop.AddKey(0.24f, 1.0f);
   clip->SetCurve("", CurveBinding::Target::RectTransform, "localScale.x", pop);
   clip->SetCurve("", CurveBinding::Target::RectTransform, "localScale.y", pop);
+  clip->SetBehaviourCurve<engine::RectDrift>("", "offsetX",
+                                             AnimationCurve::Linear(0, lane.from.x, kDriftSeconds, lane.to.x));
+  clip->SetBehaviourCurve<engine::RectDrift>("", "offsetY",
+                                             AnimationCurve::Linear(0, lane.from.y, kDriftSeconds, lane.to.y));
   return clip;
 }
 
-// Event texts sit below the top edge, so they stay on screen whatever the
-// window's shape. Templates stay hidden; each shown copy is switched on and
-// pops in by itself. A dark outline keeps them readable on any background.
-SceneObject* MakeTextTemplate(engine::Scene& scene, SceneObject& canvas, const char* name, Color color, float fontSize,
-                              std::shared_ptr<AnimationClip> clip) {
-  engine::TextLabel* label = lobbyart::Label(scene, canvas, name, "", lobbyart::kTop, {-20, -370},
-                                             {560, fontSize * 1.6f}, fontSize, color, engine::TextAlign::Center, true);
+// Event texts hang from a point below the top edge in landscape, and lower on
+// a portrait screen, under the HUD and a notch. Templates stay hidden; each
+// shown copy is switched on and plays its clip by itself. A dark outline
+// keeps them readable on the sky and on every dressing.
+SceneObject* MakeTextTemplate(engine::Scene& scene, SceneObject& canvas, const char* name, Color color,
+                              const Lane& lane) {
+  engine::TextLabel* label = lobbyart::Label(scene, canvas, name, "", lobbyart::kTop, {-20, -370}, lane.size,
+                                             lane.fontSize, color, engine::TextAlign::Center, true);
   label->outline = Color(0.06f, 0.05f, 0.09f, 1);
   SceneObject* o = &label->GetObject();
+  lobbyart::SetPortrait(*o, {{0.5f, 0.8f}, {-20, -370}, lane.size});
+  o->GetComponent<engine::RectTransform>()->offset = lane.from;  // apart from the very first frame
+  o->AddComponent<engine::RectDrift>();
   auto* anim = o->AddComponent<engine::Animation>();
-  anim->clip = std::move(clip);
+  anim->clip = LaneClip(lane);
   anim->playAutomatically = true;
   o->SetActive(false);
   return o;
@@ -67,19 +94,18 @@ void SetUpBlockBehaviour(engine::Scene& scene, engine::SceneObject& startingBloc
   cube->Canvas = canvas.GetComponent<engine::Canvas>();
 
   cube->textEventPerfekt_o =
-      MakeTextTemplate(scene, canvas, "TextEventPerfekt", Color(0.5f, 0.5f, 0.4f, 1), 72, PopClip());
-  cube->textEventPlus_o = MakeTextTemplate(scene, canvas, "TextEventPlus", Color(0.45f, 1.0f, 0.5f, 1), 56, PopClip());
+      MakeTextTemplate(scene, canvas, "TextEventPerfekt", Color(0.5f, 0.5f, 0.4f, 1), kStreakLane);
+  cube->textEventPlus_o = MakeTextTemplate(scene, canvas, "TextEventPlus", Color(0.45f, 1.0f, 0.5f, 1), kMoneyBackLane);
   cube->textGetPointMultiplikator_o =
-      MakeTextTemplate(scene, canvas, "TextGetPointMultiplikator", Color(1.0f, 0.84f, 0.25f, 1), 64, PopClip());
+      MakeTextTemplate(scene, canvas, "TextGetPointMultiplikator", Color(1.0f, 0.84f, 0.25f, 1), kGainedLane);
   cube->textLostPointMultiplikator_o =
-      MakeTextTemplate(scene, canvas, "TextLostPointMultiplikator", Color(1.0f, 0.38f, 0.32f, 1), 64, PopClip());
+      MakeTextTemplate(scene, canvas, "TextLostPointMultiplikator", Color(1.0f, 0.38f, 0.32f, 1), kLostLane);
 
   // The milestone text shows the height first and, a little later, the points.
-  auto milestoneClip = PopClip();
-  milestoneClip->SetBehaviourCurve<GetPointsByHightTextAnimationHelper>("", "changeValue",
-                                                                        AnimationCurve::Linear(0.44f, 0, 0.45f, 1));
-  SceneObject* milestone = MakeTextTemplate(scene, canvas, "GetPointsForHightText", Color(0.55f, 0.9f, 1.0f, 1), 60,
-                                            std::move(milestoneClip));
+  SceneObject* milestone =
+      MakeTextTemplate(scene, canvas, "GetPointsForHightText", Color(0.55f, 0.9f, 1.0f, 1), kMilestoneLane);
   milestone->AddComponent<GetPointsByHightTextAnimationHelper>();
+  milestone->GetComponent<engine::Animation>()->clip->SetBehaviourCurve<GetPointsByHightTextAnimationHelper>(
+      "", "changeValue", AnimationCurve::Linear(0.44f, 0, 0.45f, 1));
   cube->getPointsForHightText_o = milestone;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/ui/NoticeBanner.h"
 #include "engine/ui/Ui.h"
 #include "hud/UiController.h"
 #include "round/GameMain.h"
@@ -18,6 +19,7 @@
 #include "scenes/ResultsPanel.h"
 #include "scenes/RoundOverlay.h"
 #include "scenes/Scenes.h"
+#include "scenes/SignFace.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -36,8 +38,13 @@ constexpr Vec3 kCameraStart{0, 5.25f, -10};
 // below the camera, and the sign when it moves up to the next 25 metres.
 constexpr Vec2 kMinVisible{22, 17};
 constexpr Vec2 kViewOffset{2.2f, 1.5f};
-constexpr float kBackgroundSide = 60;  // covers windows from 1:2.8 to 3.5:1
-constexpr float kBackgroundTiling = 4;
+// Portrait: the base's whole travel (x -7.9 to 7.9) and the sign's right edge
+// fill the width with a small margin, the tower centred, the base near the
+// bottom with room for the system bar; the sky above is the tower's to grow into.
+constexpr float kPortraitWidth = 17.8f;
+constexpr Vec2 kPortraitOffset{0, -8.75f};
+constexpr float kBackgroundSide = 90;   // covers windows from 1:3 to 3.5:1, portrait framing included
+constexpr float kBackgroundTiling = 6;  // one tile stays 15 units high
 
 // The round's backgrounds: the shared art, tiled so that the sky's pattern
 // is about a screen high and scrolls past a little faster than the tower.
@@ -95,34 +102,53 @@ struct Hud {
 Hud MakeHud(engine::Scene& scene, UiController& ui) {
   Hud hud;
   hud.canvas = scene.CreateObject("Canvas");
-  hud.canvas->AddComponent<engine::Canvas>()->referenceResolution = {1280, 720};
+  auto* canvas = hud.canvas->AddComponent<engine::Canvas>();
+  canvas->referenceResolution = {1100, 720};
+  canvas->screenMatch = engine::ScreenMatch::TurnAndFit;
+  SceneObject* safe = SafeLayer(scene, *hud.canvas, "HudSafe");
 
-  SceneObject* moneyBox = Panel(scene, *hud.canvas, "MoneyBox", kTopLeft, {175, -50}, {310, 72}, kBar, 24, false);
-  Panel(scene, *moneyBox, "Coin", kCentre, {-118, 0}, {44, 44}, kGold, 22, false);
-  ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {26, 0}, {230, 60}, 40, kGold,
+  // Money top left, points beside it on the right; the top-right corner stays
+  // free for a thumb-sized pause button. Narrow enough for a portrait phone.
+  SceneObject* moneyBox = Panel(scene, *safe, "MoneyBox", kTopLeft, {156, -56}, {280, 80}, kBar, 24, false);
+  Panel(scene, *moneyBox, "Coin", kCentre, {-110, 0}, {40, 40}, kGold, 20, false);
+  ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {24, 0}, {204, 60}, 36, kGold,
                      engine::TextAlign::Left, true);
 
-  SceneObject* pointsBox = Panel(scene, *hud.canvas, "PointsBox", kTopRight, {-175, -50}, {310, 72}, kBar, 24, false);
-  Label(scene, *pointsBox, "PointsCaption", "Points", kCentre, {-80, 0}, {130, 50}, 26, kSoftText,
+  SceneObject* pointsBox = Panel(scene, *safe, "PointsBox", kTopRight, {-256, -56}, {280, 80}, kBar, 24, false);
+  Label(scene, *pointsBox, "PointsCaption", "Points", kCentre, {-68, 0}, {116, 50}, kMinFont, kSoftText,
         engine::TextAlign::Left);
-  ui.HPoints_t = Label(scene, *pointsBox, "HPoints_t", "0", kCentre, {50, 0}, {180, 60}, 40, kText,
+  ui.HPoints_t = Label(scene, *pointsBox, "HPoints_t", "0", kCentre, {62, 0}, {136, 60}, 36, kText,
                        engine::TextAlign::Right, true);
 
   // Templates: own-active objects under a hidden holder, so their clones show
-  // by themselves. The holder sits at the canvas's top-left corner and follows
-  // it, so the cost text always appears under the money.
-  SceneObject* templates = scene.CreateObject("Templates", hud.canvas);
+  // by themselves. The holder sits at the safe area's top-left corner and
+  // follows it, so the cost text always appears under the money.
+  SceneObject* templates = scene.CreateObject("Templates", safe);
   Place(*templates, kTopLeft, {0, 0}, {0, 0});
-  engine::TextLabel* cost = Label(scene, *templates, "TextEventMinus", "-$0.00", kCentre, {175, -112}, {300, 50}, 38,
+  engine::TextLabel* cost = Label(scene, *templates, "TextEventMinus", "-$0.00", kCentre, {156, -128}, {280, 50}, 38,
                                   engine::Color(1.0f, 0.4f, 0.34f, 1), engine::TextAlign::Center, true);
   hud.costText = &cost->GetObject();
   templates->SetActive(false);
 
-  hud.lostPopup = Panel(scene, *hud.canvas, "LostPopup", kCentre, {0, 0}, {680, 520}, kOpaquePanel, 36, true);
+  // Fits a portrait phone's width and, above the notice row, a short landscape screen.
+  hud.lostPopup = Panel(scene, *safe, "LostPopup", kCentre, {0, 10}, {680, 480}, kOpaquePanel, 36, true);
   ui.lostPopup_o = hud.lostPopup;
-  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 205}, {640, 64}, 46, kText,
+  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 190}, {560, 90}, 38, kText,
                            engine::TextAlign::Center, true);
   return hud;
+}
+
+// The one message the player must see, on a row of its own at the bottom.
+void MakeNoticeBanner(engine::Scene& scene, SceneObject& canvas) {
+  SceneObject* safe = SafeLayer(scene, canvas, "NoticeSafe");
+  safe->AddComponent<engine::NoticeBanner>();
+  SceneObject* banner =
+      Panel(scene, *safe, "NoticeBanner", kBottom, {0, 66}, {900, 100}, {0.55f, 0.16f, 0.2f, 1}, 24, false);
+  SetPortrait(*banner, {kBottom, {0, 72}, {680, 112}});
+  SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {870, 96}, kMinFont, kText),
+              {kCentre, {0, 0}, {650, 108}});
+  banner->SetActive(false);
+  safe->GetComponent<engine::NoticeBanner>()->banner = banner;
 }
 
 }  // namespace
@@ -144,6 +170,8 @@ void BuildGameScene(engine::Scene& scene) {
   camera->orthographic = true;
   camera->minVisibleSize = kMinVisible;
   camera->viewCenterOffset = kViewOffset;
+  camera->portraitVisibleWidth = kPortraitWidth;
+  camera->portraitViewOffset = kPortraitOffset;
   camera->backgroundColor = {0.45f, 0.62f, 0.85f, 1};
   SceneObject* background = scene.CreateObject("Background", cameraObject);
   background->GetTransform().SetLocalPosition({kViewOffset.x, kViewOffset.y, 5 - kCameraStart.z});
@@ -164,13 +192,29 @@ void BuildGameScene(engine::Scene& scene) {
   SceneObject* holder = scene.CreateObject("MainCube");
   holder->GetTransform().SetLocalScale({2, 0.5f, 2});
 
+  // The meter sign ends at x 8.76, so a portrait view that just holds the base's
+  // travel still shows it whole. Its face and a dark plate behind it stand in
+  // front of the blocks, so it reads over the tower and on any backdrop.
   SceneObject* meter = scene.CreateObject("MeterText");
   auto* sign = meter->AddComponent<engine::Text3D>();
   sign->text = "0 Meter";
   sign->characterSize = 0.6f;
-  sign->anchor = engine::TextAnchor::Left;
+  sign->anchor = engine::TextAnchor::Right;
   sign->color = {1, 1, 1, 1};
   meter->GetTransform().SetPosition({8.76f, 2.7f, 0});
+  SceneObject* plate = scene.CreateObject("MeterPlate", meter);
+  plate->GetTransform().SetLocalPosition({-2.35f, 0, -1.45f});
+  plate->GetTransform().SetLocalScale({4.8f, 0.85f, 1});
+  auto* plateRenderer = plate->AddComponent<engine::Renderer>();
+  plateRenderer->mesh = engine::MeshKind::Quad;
+  auto plateMaterial = std::make_shared<engine::Material>();
+  plateMaterial->name = "MeterPlate";
+  plateMaterial->color = {0.07f, 0.08f, 0.14f, 1};
+  plateMaterial->shading = engine::Shading::Unlit;
+  plateRenderer->SetSharedMaterial(plateMaterial);
+  SceneObject* face = scene.CreateObject("MeterFace", meter);
+  face->GetTransform().SetLocalPosition({0, 0, -1.5f});
+  face->AddComponent<SignFace>();
   meter->SetActive(false);
 
   SceneObject* marker = scene.CreateObject("HightscoreMarker");
@@ -194,4 +238,5 @@ void BuildGameScene(engine::Scene& scene) {
   BuildResultsPanel(scene, *hud.lostPopup, *game);
   hud.lostPopup->SetActive(false);
   BuildRoundOverlay(scene, *game);
+  MakeNoticeBanner(scene, *hud.canvas);
 }

@@ -29,6 +29,31 @@ engine::SceneObject* Layer(engine::Scene& scene, engine::SceneObject& parent, co
   return o;
 }
 
+engine::SceneObject* SafeLayer(engine::Scene& scene, engine::SceneObject& parent, const std::string& name) {
+  engine::SceneObject* o = Layer(scene, parent, name);
+  o->AddComponent<engine::SafeArea>();
+  return o;
+}
+
+engine::SceneObject& SetPortrait(engine::SceneObject& o, const engine::Placement& portrait) {
+  auto* layout = o.GetComponent<engine::OrientedLayout>();
+  if (!layout) {
+    layout = o.AddComponent<engine::OrientedLayout>();
+    if (const auto* rect = o.GetComponent<engine::RectTransform>()) {
+      layout->landscape = {rect->anchorMin, rect->AnchoredPosition(), rect->sizeDelta, 0};
+      if (portrait.fontSize > 0) {
+        if (const auto* label = o.GetComponent<engine::TextLabel>()) layout->landscape.fontSize = label->fontSize;
+      }
+    }
+  }
+  layout->portrait = portrait;
+  return o;
+}
+
+engine::SceneObject& SetPortrait(engine::Component& c, const engine::Placement& portrait) {
+  return SetPortrait(c.GetObject(), portrait);
+}
+
 engine::SceneObject* Panel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, engine::Color color,
                            float cornerRadius, bool blocks) {
@@ -61,7 +86,14 @@ engine::Button* MakeButton(engine::Scene& scene, engine::SceneObject& parent, co
                            engine::Color color, float fontSize) {
   engine::SceneObject* o = Panel(scene, parent, name, anchor, position, size, color, std::min(size.x, size.y) * 0.5f);
   auto* button = o->AddComponent<engine::Button>();
-  Label(scene, *o, name + "Label", caption, kCentre, {0, 0}, size, fontSize, kText, engine::TextAlign::Center, true);
+  // The caption fills the button, so it follows the button's size in each orientation.
+  engine::TextLabel* label = Label(scene, *o, name + "Label", caption, kCentre, {0, 0}, size, fontSize, kText,
+                                   engine::TextAlign::Center, true);
+  engine::RectTransform* rect = label->GetObject().GetComponent<engine::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {0, 0};
+  rect->SetAnchoredPosition({0, 0});
   return button;
 }
 

@@ -17,7 +17,7 @@ class Texture;
 
 namespace lobbyart {
 
-inline constexpr engine::Color kInk{0.06f, 0.05f, 0.12f, 1};          // outlines and dark text
+inline constexpr engine::Color kInk{0.06f, 0.05f, 0.12f, 1};  // outlines and dark text
 inline constexpr engine::Color kText{1, 1, 1, 1};
 inline constexpr engine::Color kSoftText{0.78f, 0.82f, 0.95f, 1};
 inline constexpr engine::Color kGold{1.0f, 0.8f, 0.22f, 1};
@@ -47,6 +47,18 @@ inline constexpr engine::Vec2 kBottomRight{1.0f, 0.0f};
 engine::RectTransform* Place(engine::SceneObject& o, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size);
 // A rect that covers its whole parent.
 engine::SceneObject* Layer(engine::Scene& scene, engine::SceneObject& parent, const std::string& name);
+// A layer that keeps its content clear of notches and system bars; put it
+// straight under a full-screen rect (the canvas or a Layer of it).
+engine::SceneObject* SafeLayer(engine::Scene& scene, engine::SceneObject& parent, const std::string& name);
+// Where the object goes on a portrait screen; where it was placed so far is
+// its landscape placement. Returns the object for chaining.
+engine::SceneObject& SetPortrait(engine::SceneObject& o, const engine::Placement& portrait);
+engine::SceneObject& SetPortrait(engine::Component& c, const engine::Placement& portrait);
+
+// The smallest text and touch target the layouts use, in canvas units of the
+// round's and lobby's canvases (720 on the short side).
+inline constexpr float kMinFont = 28;
+inline constexpr float kMinTouch = 92;
 // A filled rounded rectangle; `blocks` stops the pointer for what lies below.
 engine::SceneObject* Panel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, engine::Color color,

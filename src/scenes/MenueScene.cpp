@@ -1,6 +1,7 @@
 // The lobby scene: title, start button, gold and best score, and three shops
 // (block designs, backgrounds, effects) with a confirm panel for purchases.
-// Laid out on a 1280x720 canvas; the item previews are world objects in front
+// Laid out on a canvas of 720 units on the short side, with a landscape and a
+// portrait placement for what moves between the two; the item previews are world objects in front
 // of the camera, kept on their canvas slots by PreviewLayout.
 #include <memory>
 #include <string>
@@ -11,10 +12,12 @@
 #include "engine/platform/AudioCues.h"
 #include "engine/render/Render.h"
 #include "engine/text/Text.h"
+#include "engine/ui/NoticeBanner.h"
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
 #include "lobby/PreviewLayout.h"
 #include "persistence/MenueMain.h"
+#include "round/RoundState.h"
 #include "scenes/Art.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/RoundOverlay.h"
@@ -72,8 +75,8 @@ std::shared_ptr<engine::AnimationClip> PopClip() {
 }
 
 engine::TextLabel* EventTemplate(engine::Scene& scene, SceneObject& holder, const std::string& name,
-                                 const std::string& text, Vec2 anchor, Color color) {
-  engine::TextLabel* label = Label(scene, holder, name, text, anchor, {0, 0}, {720, 80}, 52, color,
+                                 const std::string& text, Vec2 anchor, float width, Color color) {
+  engine::TextLabel* label = Label(scene, holder, name, text, anchor, {0, 0}, {width, 76}, 48, color,
                                    engine::TextAlign::Center, true);
   auto* anim = label->GetObject().AddComponent<engine::Animation>();
   anim->clip = PopClip();
@@ -102,21 +105,28 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
   auto* blocker = s.panel->AddComponent<engine::Image>();
   blocker->color = {0, 0, 0, 0};  // keeps clicks off the lobby below; the previews show through
 
-  SceneObject* header = Panel(scene, *s.panel, prefix + "ShopHeader", kTop, {0, -56}, {560, 78}, kBar, 39);
-  Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {540, 70}, 42, kText, engine::TextAlign::Center,
+  SceneObject* safe = SafeLayer(scene, *s.panel, prefix + "ShopSafe");
+  // Landscape: Back, heading and gold share the top row; portrait: the heading gets a row of its own.
+  SceneObject* header = Panel(scene, *safe, prefix + "ShopHeader", kTop, {0, -56}, {460, 80}, kBar, 40);
+  SetPortrait(*header, {kTop, {0, -164}, {520, 80}});
+  Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {460, 70}, 40, kText, engine::TextAlign::Center,
         true);
-  s.close = MakeButton(scene, *s.panel, "Close" + prefix + "Shop", "Back", kTopLeft, {110, -56}, {170, 70}, kQuiet, 30);
+  s.close = MakeButton(scene, *safe, "Close" + prefix + "Shop", "Back", kTopLeft, {100, -62}, {168, kMinTouch}, kQuiet,
+                       32);
 
   s.cards = scene.CreateObject(prefix + "Cards");
   auto cardMaterial = FlatMaterial(prefix + "Card", kCard);
   for (int i = 0; i < 2; ++i) {
     const std::string n = std::to_string(i + 1);
-    const float x = i == 0 ? -250.0f : 250.0f;
-    SceneObject* slot = scene.CreateObject(prefix + "Slot" + n, s.panel);
-    engine::RectTransform* slotRect = Place(*slot, kCentre, {x, 72}, {440, 300});
+    // Side by side in landscape, one above the other in portrait.
+    const float x = i == 0 ? -260.0f : 260.0f;
+    const float py = i == 0 ? 0.0f : -338.0f;
+    SceneObject* slot = scene.CreateObject(prefix + "Slot" + n, safe);
+    engine::RectTransform* slotRect = Place(*slot, kCentre, {x, 90}, {400, 240});
+    SetPortrait(*slot, {kCentre, {0, 214 + py}, {560, 180}});
 
     SceneObject* card = WorldQuad(scene, prefix + "Card" + n, cardMaterial, 4, -1, s.cards);
-    layout.entries.push_back({card, slotRect, {440, 300, 1}, false});
+    layout.entries.push_back({card, slotRect, {400, 240, 1}, true});
     s.preview[i] = scene.CreateObject(prefix + "Preview" + n);
     auto* r = s.preview[i]->AddComponent<engine::Renderer>();
     r->mesh = mesh;
@@ -124,25 +134,28 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     layout.entries.push_back({s.preview[i], slotRect, previewSize, false});
     s.preview[i]->SetActive(false);
 
-    s.select[i] = MakeButton(scene, *s.panel, prefix + "Select" + n, "Select", kCentre, {x, -130}, {240, 66}, kGo, 30);
+    s.select[i] = MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -110}, {240, kMinTouch}, kGo, 32);
+    SetPortrait(*s.select[i], {kCentre, {0, 48 + py}, {240, kMinTouch}});
     // Drawn over the select button and catching its clicks: a locked item is bought first.
-    s.locker[i] = Panel(scene, *s.panel, prefix + "Locker" + n, kCentre, {x, -138}, {300, 118}, kLocker, 24);
-    Label(scene, *s.locker[i], prefix + "Price" + n, "Cost: 0", kCentre, {0, 28}, {280, 40}, 28, kGold,
+    s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -118}, {320, 140}, kLocker, 24);
+    SetPortrait(*s.locker[i], {kCentre, {0, 48 + py}, {320, 140}});
+    Label(scene, *s.locker[i], prefix + "Price" + n, "Cost: 0", kCentre, {0, 46}, {300, 40}, 28, kGold,
           engine::TextAlign::Center, true);
-    s.buy[i] = MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -26}, {180, 52}, kPlay, 28);
+    s.buy[i] = MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -22}, {200, kMinTouch}, kPlay, 32);
   }
 
-  SceneObject* chooserObject = Panel(scene, *s.panel, prefix + "Chooser", kCentre, {0, -245}, {360, 28}, kQuiet, 14);
+  // The chooser row sits on the bottom edge in both orientations, its page count above it.
+  SceneObject* chooserObject = Panel(scene, *safe, prefix + "Chooser", kBottom, {0, 62}, {360, kMinTouch}, {0, 0, 0, 0}, 0);
   s.chooser = chooserObject->AddComponent<engine::Slider>();
   s.chooser->wholeNumbers = true;
   s.chooser->minValue = 0;
   s.chooser->maxValue = static_cast<float>(pages - 1);
-  engine::Button* prev = MakeButton(scene, *s.panel, prefix + "ChooserPrev", "<", kCentre, {-235, -245}, {76, 64},
-                                    accent, 36);
-  engine::Button* next = MakeButton(scene, *s.panel, prefix + "ChooserNext", ">", kCentre, {235, -245}, {76, 64},
-                                    accent, 36);
-  s.page = Label(scene, *s.panel, prefix + "Page", "1 / " + engine::PlainInteger(pages), kCentre, {0, -290},
-                 {300, 34}, 24, kSoftText);
+  engine::Button* prev = MakeButton(scene, *safe, prefix + "ChooserPrev", "<", kBottom, {-250, 62},
+                                    {kMinTouch, kMinTouch}, accent, 40);
+  engine::Button* next = MakeButton(scene, *safe, prefix + "ChooserNext", ">", kBottom, {250, 62},
+                                    {kMinTouch, kMinTouch}, accent, 40);
+  s.page = Label(scene, *safe, prefix + "Page", "1 / " + engine::PlainInteger(pages), kBottom, {0, 130}, {200, 36},
+                 kMinFont, kSoftText);
 
   const engine::Handle<engine::Slider> chooser = s.chooser;
   const engine::Handle<engine::TextLabel> page = s.page;
@@ -168,6 +181,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
 }  // namespace
 
 void BuildMenueScene(engine::Scene& scene) {
+  RegisterRoundState();
   // ---- World: camera, light, backdrop ----
   SceneObject* cameraObject = scene.CreateObject("MainCamera");
   cameraObject->tag = "MainCamera";
@@ -184,7 +198,8 @@ void BuildMenueScene(engine::Scene& scene) {
 
   SceneObject* canvasObject = scene.CreateObject("Canvas");
   auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-  canvas->referenceResolution = {1280, 720};
+  canvas->referenceResolution = {1100, 720};
+  canvas->screenMatch = engine::ScreenMatch::TurnAndFit;
 
   SceneObject* screen = Layer(scene, *canvasObject, "ScreenRect");
   auto* layout = scene.CreateObject("PreviewLayout")->AddComponent<PreviewLayout>();
@@ -202,47 +217,66 @@ void BuildMenueScene(engine::Scene& scene) {
   const engine::Handle<LobbyUiController> ctl = lobby;
 
   // ---- Home ----
+  // Landscape, top to bottom: title, subtitle, best, PLAY, the shop buttons
+  // side by side, the footer. Portrait stacks the shop buttons and
+  // keeps a second footer row free. Corners: the gold counter top right, room
+  // for a sound switch top left; the footer's middle stays free for buttons of
+  // other platforms.
   SceneObject* home = Layer(scene, *canvasObject, "Home");
-  Label(scene, *home, "Title", "TOWER", kTop, {0, -112}, {900, 130}, 112, kText, engine::TextAlign::Center, true);
-  Label(scene, *home, "Subtitle", "stack it high, turn points into gold", kTop, {0, -186}, {760, 40}, 28, kSoftText);
-  lobby->hightScore_t = Label(scene, *home, "BestScore", "Best: 0", kTop, {0, -236}, {500, 44}, 32, kGold,
+  SceneObject* homeSafe = SafeLayer(scene, *home, "HomeSafe");
+  SetPortrait(*Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {320, 88}, 80, kText,
+                     engine::TextAlign::Center, true),
+              {kTop, {0, -156}, {320, 88}});
+  SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop, {0, -140}, {680, 36},
+                     kMinFont, kSoftText),
+              {kTop, {0, -232}, {680, 36}});
+  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -180}, {500, 36}, 30, kGold,
                               engine::TextAlign::Center, true);
+  SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
-  engine::Button* start = MakeButton(scene, *home, "StartButton", "PLAY", kCentre, {0, -24}, {230, 230}, kPlay, 64);
+  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, 10}, {190, 190}, kPlay, 56);
+  SetPortrait(*start, {kCentre, {0, 116}, {160, 160}});
   const engine::Handle<MenueMain> starter = menueMain;
   start->onClick.push_back([starter] {
     Click();
     if (starter) starter->StartGame();
   });
 
-  engine::Button* designTab =
-      MakeButton(scene, *home, "DesignShopButton", "Blocks", kBottom, {-300, 86}, {260, 88}, kDesigns, 34);
-  engine::Button* backgroundTab =
-      MakeButton(scene, *home, "BackgroundShopButton", "Backgrounds", kBottom, {0, 86}, {260, 88}, kBackgrounds, 30);
-  engine::Button* effectTab =
-      MakeButton(scene, *home, "EffectShopButton", "Effects", kBottom, {300, 86}, {260, 88}, kEffects, 34);
+  engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172},
+                                         {300, 96}, kDesigns, 34);
+  SetPortrait(*designTab, {kCentre, {0, -26}, {420, kMinTouch}});
+  engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom,
+                                             {0, 172}, {300, 96}, kBackgrounds, 32);
+  SetPortrait(*backgroundTab, {kCentre, {0, -128}, {420, kMinTouch}});
+  engine::Button* effectTab = MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172},
+                                         {300, 96}, kEffects, 34);
+  SetPortrait(*effectTab, {kCentre, {0, -230}, {420, kMinTouch}});
 
-  engine::Button* privacy =
-      MakeButton(scene, *home, "PrivacyButton", "Privacy", kBottomRight, {-96, 34}, {160, 46}, kQuiet, 22);
+  engine::Button* privacy = MakeButton(scene, *homeSafe, "PrivacyButton", "Privacy", kBottomRight, {-116, 62},
+                                       {200, kMinTouch}, kQuiet, kMinFont);
   privacy->onClick.push_back([ctl] {
     Click();
     if (ctl) ctl->OpenPrivacy();
   });
   // Sound on and off for phones, which have no M key.
   BuildSoundSwitch(scene, *home, kTopLeft, {140, -72}, {240, 108}, 30);
-  lobby->versionText_t = Label(scene, *home, "VersionText", "version: ", kBottomLeft, {134, 22}, {240, 30}, 18,
-                               kSoftText, engine::TextAlign::Left);
+  lobby->versionText_t = Label(scene, *homeSafe, "VersionText", "version: ", kBottomLeft, {146, 62}, {260, 40},
+                               kMinFont, kSoftText, engine::TextAlign::Left);
 
-  SceneObject* notice = Panel(scene, *home, "SaveNotice", kBottom, {0, 170}, {900, 50}, {0.55f, 0.16f, 0.2f, 0.92f},
-                              25, false);
-  Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {880, 46}, 24, kText);
+  // Where the notice banner goes, over the title; a notice of the platform's covers this one.
+  SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {-36, -66}, {540, 108},
+                              {0.55f, 0.16f, 0.2f, 1}, 24, false);
+  SetPortrait(*notice, {kTop, {0, -160}, {680, 104}});
+  Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText);
+  SetPortrait(*FindTextLabel(*notice), {kCentre, {0, 0}, {650, 100}});
   notice->SetActive(false);
   lobby->saveNotice_o = notice;
 
   // Gold stays in view in every shop.
-  SceneObject* goldCounter = Panel(scene, *canvasObject, "GoldCounter", kTopRight, {-160, -52}, {280, 68}, kBar, 34, false);
-  Panel(scene, *goldCounter, "GoldCoin", kCentre, {-104, 0}, {48, 48}, kGold, 24, false);
-  lobby->gold_t = Label(scene, *goldCounter, "GoldText", "0", kCentre, {24, 0}, {200, 56}, 36, kGold,
+  SceneObject* corner = SafeLayer(scene, *canvasObject, "CornerSafe");
+  SceneObject* goldCounter = Panel(scene, *corner, "GoldCounter", kTopRight, {-136, -56}, {240, 80}, kBar, 34, false);
+  Panel(scene, *goldCounter, "GoldCoin", kCentre, {-86, 0}, {44, 44}, kGold, 22, false);
+  lobby->gold_t = Label(scene, *goldCounter, "GoldText", "0", kCentre, {22, 0}, {168, 56}, 36, kGold,
                         engine::TextAlign::Right, true);
 
   // ---- Shops ----
@@ -251,7 +285,7 @@ void BuildMenueScene(engine::Scene& scene) {
   Showcase designs = BuildShowcase(scene, *canvasObject, *layout, "Design", "Block designs", designPages,
                                    engine::MeshKind::Box, {300, 60, 120}, kDesigns);
   Showcase backgrounds = BuildShowcase(scene, *canvasObject, *layout, "Background", "Backgrounds", backgroundPages,
-                                       engine::MeshKind::Quad, {360, 220, 1}, kBackgrounds);
+                                       engine::MeshKind::Quad, {290, 170, 1}, kBackgrounds);
   lobby->designShop_o = designs.panel;
   lobby->type1Cube = designs.preview[0];
   lobby->type2Cube = designs.preview[1];
@@ -271,18 +305,27 @@ void BuildMenueScene(engine::Scene& scene) {
 
   SceneObject* effectShop = Layer(scene, *canvasObject, "EffectShop");
   effectShop->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
-  SceneObject* effectHeader = Panel(scene, *effectShop, "EffectShopHeader", kTop, {0, -56}, {560, 78}, kBar, 39);
-  Label(scene, *effectHeader, "EffectShopTitle", "Effects", kCentre, {0, 0}, {540, 70}, 42, kText,
+  SceneObject* effectSafe = SafeLayer(scene, *effectShop, "EffectShopSafe");
+  SceneObject* effectHeader = Panel(scene, *effectSafe, "EffectShopHeader", kTop, {0, -56}, {460, 80}, kBar, 40);
+  SetPortrait(*effectHeader, {kTop, {0, -164}, {520, 80}});
+  Label(scene, *effectHeader, "EffectShopTitle", "Effects", kCentre, {0, 0}, {460, 70}, 40, kText,
         engine::TextAlign::Center, true);
-  engine::Button* closeEffects =
-      MakeButton(scene, *effectShop, "CloseEffectShop", "Back", kTopLeft, {110, -56}, {170, 70}, kQuiet, 30);
-  SceneObject* morningCard = Panel(scene, *effectShop, "MorningCard", kCentre, {0, 40}, {700, 170}, kCard, 30);
-  Panel(scene, *morningCard, "MorningSun", kCentre, {-260, 0}, {96, 96}, kGold, 48, false);
-  Label(scene, *morningCard, "MorningTitle", LobbyUiController::effectNames[0], kCentre, {-10, 22}, {380, 56}, 44,
-        kText, engine::TextAlign::Left, true);
-  Label(scene, *morningCard, "MorningText", "Warm, soft light in your rounds", kCentre, {-10, -28}, {380, 36}, 22,
-        kSoftText, engine::TextAlign::Left);
-  SceneObject* toggleObject = Panel(scene, *morningCard, "MorningToggle", kCentre, {250, 0}, {120, 60}, kQuiet, 30);
+  engine::Button* closeEffects = MakeButton(scene, *effectSafe, "CloseEffectShop", "Back", kTopLeft, {100, -62},
+                                            {168, kMinTouch}, kQuiet, 32);
+  // Landscape: one wide card, the switch at its right; portrait: a taller card, the switch under the words.
+  SceneObject* morningCard = Panel(scene, *effectSafe, "MorningCard", kCentre, {0, 20}, {860, 200}, kCard, 30);
+  SetPortrait(*morningCard, {kCentre, {0, 20}, {660, 280}});
+  SetPortrait(*Panel(scene, *morningCard, "MorningSun", kCentre, {-360, 0}, {96, 96}, kGold, 48, false),
+              {kCentre, {-250, 60}, {96, 96}});
+  SetPortrait(*Label(scene, *morningCard, "MorningTitle", LobbyUiController::effectNames[0], kCentre, {-50, 36},
+                     {440, 56}, 44, kText, engine::TextAlign::Left, true),
+              {kCentre, {50, 76}, {440, 56}});
+  SetPortrait(*Label(scene, *morningCard, "MorningText", "Warm, soft light in your rounds", kCentre, {-50, -26},
+                     {460, 40}, kMinFont, kSoftText, engine::TextAlign::Left),
+              {kCentre, {50, 16}, {460, 40}});
+  SceneObject* toggleObject = Panel(scene, *morningCard, "MorningToggle", kCentre, {330, 0}, {150, kMinTouch},
+                                    {0, 0, 0, 0}, 0);
+  SetPortrait(*toggleObject, {kCentre, {0, -80}, {150, kMinTouch}});
   auto* morning = toggleObject->AddComponent<engine::Toggle>();
   const std::string morningName = LobbyUiController::effectNames[0];
   morning->onValueChanged.push_back([ctl, morningName](bool) {
@@ -296,22 +339,32 @@ void BuildMenueScene(engine::Scene& scene) {
   // ---- Confirm panel ----
   SceneObject* confirm = Layer(scene, *canvasObject, "BuyCheckPanel");
   confirm->AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
-  SceneObject* box = Panel(scene, *confirm, "BuyCheckBox", kCentre, {0, 0}, {660, 320}, kPanel, 32);
-  lobby->buyChekPanalQuestion_t =
-      Label(scene, *box, "BuyQuestion", "", kCentre, {0, 82}, {620, 60}, 30, kText, engine::TextAlign::Center, true);
+  SceneObject* confirmSafe = SafeLayer(scene, *confirm, "BuyCheckSafe");
+  SceneObject* box = Panel(scene, *confirmSafe, "BuyCheckBox", kCentre, {0, 0}, {700, 340}, kPanel, 32);
+  SetPortrait(*box, {kCentre, {0, 0}, {680, 420}});
+  lobby->buyChekPanalQuestion_t = Label(scene, *box, "BuyQuestion", "", kCentre, {0, 96}, {660, 84}, 30, kText,
+                                        engine::TextAlign::Center, true);
+  SetPortrait(*lobby->buyChekPanalQuestion_t, {kCentre, {0, 124}, {640, 120}});
   lobby->buyChekPanalPrice_t =
-      Label(scene, *box, "BuyPrice", "", kCentre, {0, 20}, {400, 52}, 36, kGold, engine::TextAlign::Center, true);
-  engine::Button* confirmBuy = MakeButton(scene, *box, "ConfirmBuy", "Buy", kCentre, {-140, -92}, {230, 76}, kGo, 32);
+      Label(scene, *box, "BuyPrice", "", kCentre, {0, 16}, {400, 52}, 36, kGold, engine::TextAlign::Center, true);
+  SetPortrait(*lobby->buyChekPanalPrice_t, {kCentre, {0, 26}, {400, 52}});
+  engine::Button* confirmBuy =
+      MakeButton(scene, *box, "ConfirmBuy", "Buy", kCentre, {-150, -98}, {260, kMinTouch}, kGo, 32);
+  SetPortrait(*confirmBuy, {kCentre, {-160, -130}, {280, kMinTouch}});
   engine::Button* cancelBuy =
-      MakeButton(scene, *box, "CancelBuy", "Cancel", kCentre, {140, -92}, {230, 76}, kStop, 32);
+      MakeButton(scene, *box, "CancelBuy", "Cancel", kCentre, {150, -98}, {260, kMinTouch}, kStop, 32);
+  SetPortrait(*cancelBuy, {kCentre, {160, -130}, {280, kMinTouch}});
   confirm->SetActive(false);
   lobby->buyChekPanal_o = confirm;
 
   // ---- Event-text templates (the copies are shown on the canvas) ----
   SceneObject* templates = Layer(scene, *canvasObject, "EventTemplates");
   lobby->toLessGoldTextEvent =
-      &EventTemplate(scene, *templates, "TooLessGoldText", "Not enough gold!", kCentre, kStop)->GetObject();
-  lobby->payGoldTextEvent = &EventTemplate(scene, *templates, "PayGoldText", "-0", kBottomLeft, kGold)->GetObject();
+      &EventTemplate(scene, *templates, "TooLessGoldText", "Not enough gold!", kCentre, 560, kStop)->GetObject();
+  // The pay text's fixed offset is measured from a point off the canvas's
+  // lower-left corner, so that it lands in view beside the cards on every shape.
+  lobby->payGoldTextEvent =
+      &EventTemplate(scene, *templates, "PayGoldText", "-0", {-0.1f, -0.1f}, 240, kGold)->GetObject();
   templates->SetActive(false);
 
   // ---- Wiring ----
@@ -405,4 +458,15 @@ void BuildMenueScene(engine::Scene& scene) {
     Click();
     Show(confirmRef, false);
   });
+
+  // ---- The one message the player must see, over the title or a shop's heading,
+  // between Back and the gold counter ----
+  SceneObject* noticeSafe = SafeLayer(scene, *canvasObject, "NoticeSafe");
+  SceneObject* banner = Panel(scene, *noticeSafe, "NoticeBanner", kTop, {-36, -66}, {540, 108},
+                              {0.55f, 0.16f, 0.2f, 1}, 24, false);
+  SetPortrait(*banner, {kTop, {0, -160}, {680, 104}});
+  SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText),
+              {kCentre, {0, 0}, {650, 100}});
+  banner->SetActive(false);
+  noticeSafe->AddComponent<engine::NoticeBanner>()->banner = banner;
 }

@@ -13,8 +13,10 @@
 using namespace lobbyart;
 
 void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, GameMain& game) {
+  // Points line and the new-best badge share the top row, so the badge never
+  // reaches the reason line above the panel.
   engine::SceneObject* panel =
-      Panel(scene, lostPopup, "ResultsPanel", kCentre, {0, -10}, {580, 210}, {kBar.r, kBar.g, kBar.b, 1}, 28);
+      Panel(scene, lostPopup, "ResultsPanel", kCentre, {0, 0}, {540, 230}, {kBar.r, kBar.g, kBar.b, 1}, 28);
   auto* animation = panel->AddComponent<engine::Animation>();
   animation->clip = std::make_shared<engine::AnimationClip>();
   animation->clip->name = "GoldCountUp";
@@ -27,32 +29,32 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
     if (r) r->FinishCountUp();
   });
 
-  results->goldByPoints_t =
-      Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {0, 62}, {540, 44}, 32, kSoftText);
-  Panel(scene, *panel, "GoldCoin", kCentre, {-60, 2}, {46, 46}, kGold, 23, false);
-  results->goldText_o = Label(scene, *panel, "GoldText", "0", kCentre, {20, 2}, {220, 60}, 48, kGold,
+  results->goldByPoints_t = Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {-80, 70}, {360, 44}, 32,
+                                  kSoftText, engine::TextAlign::Left);
+  Panel(scene, *panel, "GoldCoin", kCentre, {-70, 4}, {46, 46}, kGold, 23, false);
+  results->goldText_o = Label(scene, *panel, "GoldText", "0", kCentre, {80, 4}, {240, 60}, 48, kGold,
                               engine::TextAlign::Right, true);
 
   engine::TextLabel* bonus =
-      Label(scene, *panel, "BonusLine", "Bonus: 0*5= 0", kCentre, {0, -62}, {540, 44}, 32, kText);
+      Label(scene, *panel, "BonusLine", "Bonus: 0*5= 0", kCentre, {0, -66}, {500, 44}, 32, kText);
   bonus->GetObject().SetActive(false);
   results->bonusText_o = &bonus->GetObject();
 
-  engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {0, 128}, {260, 50}, kPlay, 25, false);
-  Label(scene, *badge, "NewHighscoreLabel", "NEW BEST!", kCentre, {0, 0}, {260, 50}, 32, kText,
+  engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {185, 70}, {160, 48}, kPlay, 24, false);
+  Label(scene, *badge, "NewHighscoreLabel", "NEW BEST!", kCentre, {0, 0}, {160, 48}, kMinFont, kText,
         engine::TextAlign::Center, true);
   badge->SetActive(false);
   results->hihgtscore_o = badge;
 
   const engine::Handle<GameMain> round = &game;
-  engine::Button* again = MakeButton(scene, lostPopup, "AgainButton", "Play again", kCentre, {-150, -180},
-                                     {260, 80}, kGo, 34);
+  engine::Button* again = MakeButton(scene, lostPopup, "AgainButton", "Play again", kCentre, {-130, -186},
+                                     {220, kMinTouch}, kGo, 30);
   again->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->Again();
   });
-  engine::Button* menue = MakeButton(scene, lostPopup, "MenueButton", "Lobby", kCentre, {150, -180}, {260, 80},
-                                     kDesigns, 34);
+  engine::Button* menue = MakeButton(scene, lostPopup, "MenueButton", "Lobby", kCentre, {130, -186},
+                                     {220, kMinTouch}, kDesigns, 30);
   menue->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->ToMenue();

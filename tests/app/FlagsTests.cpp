@@ -38,6 +38,12 @@ TEST(Flags, GoodCommandLines) {
        [](const Options& o) { return o.autoplay == AutoMode::Poor && o.rounds == 3 && o.reportPath == "r.json"; }},
       {{"--autoplay=miss"}, [](const Options& o) { return o.autoplay == AutoMode::Miss; }},
       {{"--size", "800x600"}, [](const Options& o) { return o.width == 800 && o.height == 600; }},
+      {{"--safe-area", "0,132.5,0,80"},
+       [](const Options& o) {
+         return o.safeArea.left == 0 && o.safeArea.top == 132.5f && o.safeArea.right == 0 && o.safeArea.bottom == 80;
+       }},
+      {{"--safe-area=140,0,140,48"},
+       [](const Options& o) { return o.safeArea.left == 140 && o.safeArea.right == 140; }},
       {{"--device", "handheld"}, [](const Options& o) { return o.device == engine::DeviceType::Handheld; }},
       {{"--device", "other"}, [](const Options& o) { return o.device == engine::DeviceType::Other; }},
       {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
@@ -81,6 +87,12 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
       {{"--size", "800x"}, "--size"},
       {{"--size", "800x600x2"}, "--size"},
       {{"--size", "99999x600"}, "--size"},
+      {{"--safe-area", "10,20,30"}, "--safe-area"},
+      {{"--safe-area", "10,20,30,40,50"}, "--safe-area"},
+      {{"--safe-area", "10,-1,0,0"}, "--safe-area"},
+      {{"--safe-area", "10,,0,0"}, "--safe-area"},
+      {{"--safe-area", "0,0,0,nan"}, "--safe-area"},
+      {{"--safe-area", "0,0,0,99999"}, "--safe-area"},
       {{"--autoplay", "great"}, "--autoplay"},
       {{"--device", "tablet"}, "--device"},
       {{"--rounds", "0"}, "--rounds"},
@@ -106,10 +118,10 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
 
 TEST(Flags, HelpHasOneLinePerFlag) {
   const std::vector<std::string> flags = {
-      "--help",     "--version",       "--headless",  "--frames",       "--scene",       "--frame-ms",
-      "--seed",     "--data-dir",      "--script",    "--dump-at-exit", "--autoplay",    "--rounds",
-      "--report",   "--memory-report", "--save-loop", "--check-save",   "--privacy-url", "--fullscreen",
-      "--windowed", "--size",          "--mute",      "--device",       "--font",        "--screenshot",
+      "--help",      "--version",    "--headless",     "--frames",     "--scene",    "--frame-ms", "--seed",
+      "--data-dir",  "--script",     "--dump-at-exit", "--autoplay",   "--rounds",   "--report",   "--memory-report",
+      "--save-loop", "--check-save", "--privacy-url",  "--fullscreen", "--windowed", "--size",     "--mute",
+      "--device",    "--font",       "--screenshot",   "--safe-area",
   };
   std::istringstream help(app::HelpText());
   std::vector<std::string> listed;

@@ -129,3 +129,41 @@ TEST_F(GameRoundFixture, OverlappingRisesAddUpWithoutJumps) {
     EXPECT_EQ(RisePlayers(camera), 0);
   }
 }
+
+// Portrait phones: the base's whole travel (its centre from -3.9 to 3.9, 8
+// wide) and the meter sign (ending at x 8.76) fill the width with a small
+// margin, centred on the tower's axis, the base standing near the bottom.
+// Landscape windows keep the view they always had.
+TEST_F(GameRoundFixture, PortraitFramesTheBasesTravelAcrossTheWidth) {
+  struct Case {
+    int w, h;
+    bool portrait;
+  };
+  const Case cases[] = {{1080, 2340, true}, {720, 1280, true},  {768, 1024, true},
+                        {1280, 720, false}, {2560, 800, false}, {480, 320, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    engine_->GetInput().screenWidth = c.w;
+    engine_->GetInput().screenHeight = c.h;
+    engine_->LoadScene("Game");  // the scene's own camera, not the fixture's pointer-friendly one
+    engine_->Frame(kDt);
+    const engine::Camera* camera = Object("MainCamera").GetComponent<engine::Camera>();
+    float minX, minY, maxX, maxY;
+    camera->VisibleRect(minX, minY, maxX, maxY);
+    EXPECT_NEAR((maxY - minY) / (maxX - minX), static_cast<float>(c.h) / static_cast<float>(c.w), 1e-4f);
+    const engine::Transform& base = Object("Base").GetTransform();
+    const float baseBottom = base.Position().y - base.WorldScale().y * 0.5f;
+    if (c.portrait) {
+      EXPECT_NEAR(minX + maxX, 0, 1e-4f) << "centred on the tower";
+      EXPECT_LE(minX, -7.9f);
+      EXPECT_GE(maxX, 8.76f);
+      EXPECT_LT(maxX - minX, 15.8f * 1.15f) << "the travel fills the width";
+      EXPECT_GT(baseBottom, minY);
+      EXPECT_LT(baseBottom - minY, (maxY - minY) * 0.2f) << "no wide empty band under the base";
+    } else {
+      // At least the landscape view's 22 x 17, offset to show the meter sign.
+      EXPECT_NEAR(minX, 2.2f - std::max(11.0f, 8.5f * c.w / c.h), 1e-3f);
+      EXPECT_NEAR(minY, 6.75f - std::max(8.5f, 11.0f * c.h / c.w), 1e-3f);
+    }
+  }
+}

@@ -83,10 +83,15 @@ int Camera::ScreenWidth() const { return HasObject() ? std::max(GetEngine().GetI
 
 int Camera::ScreenHeight() const { return HasObject() ? std::max(GetEngine().GetInput().screenHeight, 1) : 720; }
 
+bool Camera::PortraitFraming(int screenW, int screenH) const {
+  return orthographic && portraitVisibleWidth > 0 && screenW > 0 && screenH > screenW;
+}
+
 float Camera::OrthographicSize(int screenW, int screenH) const {
   const float halfH = minVisibleSize.y * 0.5f;
   if (screenW <= 0 || screenH <= 0) return halfH;
   const float aspect = static_cast<float>(screenW) / static_cast<float>(screenH);
+  if (PortraitFraming(screenW, screenH)) return portraitVisibleWidth * 0.5f / aspect;
   return std::max(halfH, minVisibleSize.x / (2.0f * aspect));
 }
 
@@ -99,6 +104,10 @@ void Camera::HalfExtents(float depth, float& halfW, float& halfH) const {
 namespace {
 Vec3 ViewCentre(const Camera& c) {
   const Vec3 p = c.HasObject() ? c.GetTransform().Position() : Vec3{};
+  const int w = c.ScreenWidth(), h = c.ScreenHeight();
+  if (c.PortraitFraming(w, h)) {
+    return {p.x + c.portraitViewOffset.x, p.y + c.portraitViewOffset.y + c.OrthographicSize(w, h), p.z};
+  }
   return {p.x + c.viewCenterOffset.x, p.y + c.viewCenterOffset.y, p.z};
 }
 }  // namespace

@@ -94,8 +94,17 @@ class Camera : public ComponentOf<Camera> {
   float fieldOfView = 60;  // vertical, degrees; perspective only
   Vec2 minVisibleSize{20, 12};
   Vec2 viewCenterOffset{0, 0};  // world offset of the view centre from the camera
+  // Portrait screens (taller than wide), when above 0 (orthographic only): the
+  // view is exactly this wide, its centre at the camera's x plus
+  // portraitViewOffset.x and its bottom edge at the camera's y plus
+  // portraitViewOffset.y, so what stands on the ground fills the width from
+  // the same height on every tall screen.
+  float portraitVisibleWidth = 0;
+  Vec2 portraitViewOffset{0, 0};
   Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
 
+  // Whether the portrait framing applies to a screen of this size.
+  bool PortraitFraming(int screenW, int screenH) const;
   // Half the visible height for a screen of this size.
   float OrthographicSize(int screenW, int screenH) const;
   // Screen pixels (y up, z = distance in front of the camera) to world, and

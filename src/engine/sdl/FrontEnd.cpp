@@ -339,6 +339,7 @@ class Session {
       pointer_.SetScreen(winW, winH, w, h);
       input.screenWidth = w;
       input.screenHeight = h;
+      input.safeArea = o_.safeArea;
 
       const bool paused = !focused_ && !automated;
       if (paused) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/Input.h"
+
 namespace engine {
 class Engine;
 }
@@ -24,6 +26,8 @@ struct WindowOptions {
   // cannot disturb the script.
   double frameSeconds = 0;
   bool ignoreRealPointer = false;
+  // Edges a notch or system bar covers, in pixels; copied into engine::Input::safeArea.
+  engine::Insets safeArea{};
 };
 
 // Called before every engine frame; may overwrite the input (scripts, the

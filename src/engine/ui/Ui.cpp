@@ -55,11 +55,24 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
   return out;
 }
 
-void LayoutWalk(SceneObject& o) {
+struct LayoutPass {
+  bool portrait = false;
+  float scale = 1;  // canvas units to pixels
+  Insets insets{};
+};
+
+void LayoutWalk(SceneObject& o, const LayoutPass& pass) {
   if (o.IsDestroyed()) return;
+  if (OrientedLayout* l = o.GetComponent<OrientedLayout>()) l->Follow(pass.portrait);
+  if (SafeArea* a = o.GetComponent<SafeArea>()) {
+    const float k = 1.0f / pass.scale;
+    a->Fit(pass.insets.left * k, pass.insets.top * k, pass.insets.right * k, pass.insets.bottom * k);
+  }
   if (RectTransform* r = o.GetComponent<RectTransform>()) r->FollowParentResize();
-  for (Transform* ch : o.GetTransform().Children()) LayoutWalk(ch->GetObject());
+  for (Transform* ch : o.GetTransform().Children()) LayoutWalk(ch->GetObject(), pass);
 }
+
+float Inset(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 
 // The control that takes a press on this object: the nearest live one on it or above it.
 Selectable* ControlFor(SceneObject& hit) {
@@ -91,6 +104,12 @@ void Notify(const std::vector<F>& callbacks, Args... args) {
 // ---- Canvas ----
 
 float Canvas::ScaleFactor(int screenW, int screenH) const {
+  if (screenMatch == ScreenMatch::TurnAndFit) {
+    const float sw = ScreenSide(screenW), sh = ScreenSide(screenH);
+    const float rx = Positive(referenceResolution.x), ry = Positive(referenceResolution.y);
+    const float s = std::min(std::min(sw, sh) / std::min(rx, ry), std::max(sw, sh) / std::max(rx, ry));
+    return Positive(s);
+  }
   const float lw = std::log2(ScreenSide(screenW) / Positive(referenceResolution.x));
   const float lh = std::log2(ScreenSide(screenH) / Positive(referenceResolution.y));
   const float s = std::exp2(lw + (lh - lw) * matchWidthOrHeight);
@@ -189,7 +208,7 @@ void RectTransform::CanvasRect(Vec2& centre, Vec2& size) const {
   }
   const Vec3 p = GetTransform().Position();
   const Vec3 ws = GetTransform().WorldScale();
-  centre = {p.x, p.y};
+  centre = {p.x + offset.x, p.y + offset.y};
   size = {std::fabs(s.x * ws.x), std::fabs(s.y * ws.y)};
 }
 
@@ -199,6 +218,83 @@ Canvas* RectTransform::GetCanvas() const {
     if (Canvas* c = t->GetObject().GetComponent<Canvas>()) return c;
   }
   return nullptr;
+}
+
+void RectDrift::ListFields(FieldTable& t) {
+  if (!HasObject()) return;
+  if (RectTransform* r = GetObject().GetComponent<RectTransform>()) {
+    t.Number("offsetX", &r->offset.x);
+    t.Number("offsetY", &r->offset.y);
+  }
+}
+
+// ---- Layout per orientation and safe areas ----
+
+void OrientedLayout::Apply(bool portraitScreen) {
+  applied_ = portraitScreen ? 1 : 0;
+  if (!HasObject()) return;
+  const Placement& p = portraitScreen ? portrait : landscape;
+  SceneObject& o = GetObject();
+  RectTransform* r = o.GetComponent<RectTransform>();
+  if (!r) return;
+  r->anchorMin = p.anchor;
+  r->anchorMax = p.anchor;
+  r->sizeDelta = p.size;
+  r->SetAnchoredPosition(p.position);
+  if (p.fontSize > 0) {
+    if (TextLabel* label = o.GetComponent<TextLabel>()) label->fontSize = p.fontSize;
+  }
+}
+
+void OrientedLayout::Follow(bool portraitScreen) {
+  if (applied_ != (portraitScreen ? 1 : 0)) Apply(portraitScreen);
+}
+
+void SafeArea::Fit(float left, float top, float right, float bottom) {
+  if (!HasObject()) return;
+  RectTransform* r = GetObject().GetComponent<RectTransform>();
+  if (!r) return;
+  left = Inset(left) + margin;
+  top = Inset(top) + margin;
+  right = Inset(right) + margin;
+  bottom = Inset(bottom) + margin;
+  const Vec2 size{-(left + right), -(top + bottom)};
+  const Vec2 position{(left - right) * 0.5f, (bottom - top) * 0.5f};
+  if (r->anchorMin == Vec2{0, 0} && r->anchorMax == Vec2{1, 1} && r->sizeDelta == size &&
+      r->AnchoredPosition() == position)
+    return;
+  r->anchorMin = {0, 0};
+  r->anchorMax = {1, 1};
+  r->sizeDelta = size;
+  r->SetAnchoredPosition(position);
+}
+
+bool ScreenRectOf(const SceneObject& object, int screenW, int screenH, ScreenBox& out) {
+  const RectTransform* r = object.GetComponent<RectTransform>();
+  const Canvas* c = r ? r->GetCanvas() : nullptr;
+  if (!c) return false;
+  Vec2 centre, size;
+  r->CanvasRect(centre, size);
+  const float s = c->ScaleFactor(screenW, screenH);
+  const Vec2 mid = c->CanvasToScreen(centre, screenW, screenH);
+  out.w = size.x * s;
+  out.h = size.y * s;
+  out.x = mid.x - out.w * 0.5f;
+  out.y = ScreenSide(screenH) - (mid.y + out.h * 0.5f);
+  return true;
+}
+
+bool IsDrawn(const SceneObject& object) {
+  if (object.IsDestroyed() || !object.ActiveInHierarchy()) return false;
+  const RectTransform* r = object.GetComponent<RectTransform>();
+  const Canvas* c = r ? r->GetCanvas() : nullptr;
+  if (!c || !c->GetObject().ActiveInHierarchy() || &c->GetObject() == &object) return false;
+  if (object.GetComponent<Slider>() || object.GetComponent<Toggle>()) return true;
+  if (const Image* img = object.GetComponent<Image>(); img && img->color.a > 0.0f) return true;
+  if (const TextLabel* label = object.GetComponent<TextLabel>(); label && !label->text.empty() && label->color.a > 0.0f)
+    return true;
+  // A button without an image is drawn in the default fill.
+  return object.GetComponent<Button>() && !object.GetComponent<Image>();
 }
 
 // ---- Controls ----
@@ -297,7 +393,15 @@ TextLabel* FindTextLabel(SceneObject& object) { return object.GetComponentInChil
 // ---- UiSystem ----
 
 void UiSystem::Layout(Scene& scene) {
-  for (Canvas* c : CanvasesInDrawOrder(scene)) LayoutWalk(c->GetObject());
+  for (Canvas* c : CanvasesInDrawOrder(scene)) {
+    int w, h;
+    InputScreen(*c, w, h);
+    LayoutPass pass;
+    pass.portrait = Canvas::IsPortrait(w, h);
+    pass.scale = c->ScaleFactor(w, h);
+    if (c->HasObject()) pass.insets = c->GetEngine().GetInput().safeArea;
+    LayoutWalk(c->GetObject(), pass);
+  }
 }
 
 SceneObject* UiSystem::HitTest(Scene& scene, Vec2 screenPoint, int screenW, int screenH) const {

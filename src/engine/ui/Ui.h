@@ -8,6 +8,11 @@
 // Every rect's pivot is its centre. A canvas is a root object (no parent).
 // Draw order, and so what lies on top: canvases by sorting order, then
 // depth first (a parent before its children, earlier siblings first).
+//
+// Window shapes: a scene declares, per object, where it goes in landscape and
+// in portrait (OrientedLayout), and which layers keep their content clear of
+// notches and system bars (SafeArea). The UI system applies both whenever the
+// screen changes; game code never looks at the window's shape.
 #pragma once
 
 #include <functional>
@@ -25,11 +30,23 @@ class Scene;
 class Input;
 class Texture;
 
+// How a canvas maps its reference resolution onto the screen.
+enum class ScreenMatch {
+  Blend,  // matchWidthOrHeight blends width fit and height fit
+  // The reference turns with the screen and fits inside it: its short side
+  // against the screen's short side, its long side against the long side,
+  // whichever is tighter. Phones in either hand and wide desktops alike get
+  // at least the reference's short side in canvas units, so text and touch
+  // targets keep the same share of the short side on every shape.
+  TurnAndFit
+};
+
 class Canvas : public ComponentOf<Canvas> {
  public:
   Vec2 referenceResolution{1280, 720};
   int sortingOrder = 0;
   float matchWidthOrHeight = 0.5f;  // 0: fit the width, 1: fit the height, blended in log space
+  ScreenMatch screenMatch = ScreenMatch::Blend;
   // Canvas units to screen pixels: blends width and height fit.
   float ScaleFactor(int screenW, int screenH) const;
   Vec2 CanvasToScreen(Vec2 canvasPoint, int screenW, int screenH) const;
@@ -38,6 +55,8 @@ class Canvas : public ComponentOf<Canvas> {
   Vec2 Size(int screenW, int screenH) const;
   // Size for the engine's input screen size.
   Vec2 CurrentSize() const;
+  // Portrait while the screen is taller than wide; a square counts as landscape.
+  static bool IsPortrait(int screenW, int screenH) { return screenH > screenW; }
 };
 
 class RectTransform : public ComponentOf<RectTransform> {
@@ -48,6 +67,9 @@ class RectTransform : public ComponentOf<RectTransform> {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};  // size when anchors meet; else added to the stretched size
+  // Drawn (and hit) this far from where the layout puts it, in canvas units:
+  // a drift that clips animate through RectDrift. Children do not follow.
+  Vec2 offset{0, 0};
 
   // Set the anchors before the anchored position: changing them moves the
   // anchored position, not the rect.
@@ -74,6 +96,51 @@ class RectTransform : public ComponentOf<RectTransform> {
   Handle<Transform> layoutParent_;
   Vec2 layoutParentSize_{};
   bool laidOut_ = false;
+};
+
+// Where a rect sits in its parent: an anchor point (0..1 in each axis), the
+// anchored position from it and the rect's size, all in canvas units. A
+// fontSize above 0 also sets the size of a text label on the same object.
+struct Placement {
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 position{0, 0};
+  Vec2 size{100, 100};
+  float fontSize = 0;
+};
+
+// Two placements of one rect, one per orientation. The UI system applies the
+// one for the screen's orientation on the first layout and again whenever the
+// orientation flips; in between, anchors carry the rect along with resizes.
+// Declare it in the scene builder beside the object:
+//   auto* b = MakeButton(..., kBottom, {-300, 86}, {260, 96}, ...);   // landscape
+//   SetPortrait(*b, {kBottom, {0, 420}, {460, 100}});                // portrait
+class OrientedLayout : public ComponentOf<OrientedLayout> {
+ public:
+  Placement landscape, portrait;
+  // Puts the rect where the orientation says (and remembers it was done).
+  void Apply(bool portraitScreen);
+  // Applies when this orientation is not the one last applied.
+  void Follow(bool portraitScreen);
+
+ private:
+  int applied_ = -1;  // -1 never, 0 landscape, 1 portrait
+};
+
+// Keeps a rect that fills its parent clear of the screen's unsafe edges
+// (engine::Input::safeArea), converted to canvas units. Give it to a layer
+// straight under a full-screen rect; put controls and texts inside it while
+// backdrops and dimmers stay on the full screen.
+class SafeArea : public ComponentOf<SafeArea> {
+ public:
+  float margin = 0;  // canvas units of extra room on every side
+  // Insets in canvas units from each edge of the parent.
+  void Fit(float left, float top, float right, float bottom);
+};
+
+// Lets clips drive a rect's offset: the number fields "offsetX" and "offsetY".
+class RectDrift : public BehaviourOf<RectDrift> {
+ public:
+  void ListFields(FieldTable& t) override;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -177,6 +244,17 @@ class Toggle : public ComponentOf<Toggle, Selectable> {
 
 // First text label on the object or among its descendants.
 TextLabel* FindTextLabel(SceneObject& object);
+
+// Screen rectangle of a canvas object in window pixels, origin top-left, y
+// down: x, y, width, height. False without a rect on a canvas.
+struct ScreenBox {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+bool ScreenRectOf(const SceneObject& object, int screenW, int screenH, ScreenBox& out);
+// Whether the player can see the object: active in the hierarchy, on an active
+// canvas, and showing something that is not fully transparent (a panel, a
+// control, or a label with text).
+bool IsDrawn(const SceneObject& object);
 
 // Routes the pointer to the topmost active, interactable control under it.
 // A press goes to the control under it (or the control that holds what is

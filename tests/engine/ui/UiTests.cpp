@@ -379,3 +379,159 @@ TEST_F(UiFixture, FindTextLabelSearchesTheObjectThenItsDescendants) {
 }
 
 }  // namespace
+
+// ---- Layout per orientation, safe areas, screen rects ----
+
+TEST(CanvasTurnAndFit, ShortSideKeepsTheReferenceShortSideUnlessTheLongSideIsTighter) {
+  Canvas c;
+  c.referenceResolution = {1100, 720};
+  c.screenMatch = ScreenMatch::TurnAndFit;
+  struct Case {
+    int w, h;
+    float scale;
+  };
+  const Case cases[] = {
+      {1280, 720, 1.0f},
+      {1080, 2340, 1.5f},
+      {720, 1280, 1.0f},
+      {2560, 800, 800.0f / 720},
+      {480, 320, 480.0f / 1100},  // 3:2: the long side is the tighter fit
+      {1000, 1000, 1000.0f / 1100},
+      {1, 1, 1.0f / 1100},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+    EXPECT_NEAR(c.ScaleFactor(k.w, k.h), k.scale, 1e-5f);
+    const Vec2 size = c.Size(k.w, k.h);
+    EXPECT_GE(std::min(size.x, size.y), 720 - 1e-2f) << "at least the reference's short side";
+    EXPECT_GE(std::max(size.x, size.y), 1100 - 1e-2f) << "at least the reference's long side";
+  }
+}
+
+TEST_F(UiFixture, OrientedLayoutFollowsTheOrientationAndAnchorsCarryItBetweenFlips) {
+  SetScreen(1280, 720);
+  Build([](Scene& s) {
+    SceneObject* c = MakeCanvas(s, "Canvas");
+    c->GetComponent<Canvas>()->screenMatch = ScreenMatch::TurnAndFit;
+    c->GetComponent<Canvas>()->referenceResolution = {1280, 720};
+    SceneObject* b = MakeRect(s, "Button", c, {0, 0}, {10, 10});
+    auto* l = b->AddComponent<OrientedLayout>();
+    l->landscape = {{0.5f, 0.0f}, {-300, 80}, {260, 90}, 0};
+    l->portrait = {{0.5f, 0.5f}, {0, -100}, {420, 92}, 0};
+    b->AddComponent<TextLabel>()->fontSize = 30;
+    l->portrait.fontSize = 40;
+  });
+  SceneObject& b = *engine.CurrentScene().Find("Button");
+  auto centre = [&] {
+    Vec2 c, s;
+    b.GetComponent<RectTransform>()->CanvasRect(c, s);
+    return std::pair{c, s};
+  };
+  ExpectNear(centre().first, {-300, -360 + 80});
+  ExpectNear(centre().second, {260, 90});
+  EXPECT_EQ(b.GetComponent<TextLabel>()->fontSize, 30) << "no font size in the landscape placement: kept";
+
+  SetScreen(720, 1280);
+  Frame();
+  ExpectNear(centre().first, {0, -100});
+  ExpectNear(centre().second, {420, 92});
+  EXPECT_EQ(b.GetComponent<TextLabel>()->fontSize, 40);
+
+  // Same orientation, other shape: the anchor carries the rect, and a rect
+  // moved by code is not put back while the orientation stays.
+  b.GetComponent<RectTransform>()->SetAnchoredPosition({10, -100});
+  SetScreen(1080, 2340);
+  Frame();
+  ExpectNear(b.GetComponent<RectTransform>()->AnchoredPosition(), {10, -100});
+
+  SetScreen(2560, 800);
+  Frame();
+  ExpectNear(b.GetComponent<RectTransform>()->AnchoredPosition(), {-300, 80});
+  ExpectNear(centre().first, {-300, -360 + 80});
+}
+
+TEST_F(UiFixture, SafeAreaKeepsItsContentClearOfTheInsets) {
+  SetScreen(1000, 2000);
+  Build([](Scene& s) {
+    SceneObject* c = MakeCanvas(s, "Canvas");
+    c->GetComponent<Canvas>()->screenMatch = ScreenMatch::TurnAndFit;
+    c->GetComponent<Canvas>()->referenceResolution = {1000, 500};  // scale 2 on this screen
+    SceneObject* safe = MakeRect(s, "Safe", c, {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    safe->AddComponent<SafeArea>();
+    MakeRect(s, "TopLeft", safe, {50, -50}, {100, 100}, {0, 1}, {0, 1});
+    MakeRect(s, "BottomRight", safe, {-50, 50}, {100, 100}, {1, 0}, {1, 0});
+  });
+  struct Case {
+    Insets px;
+    Vec2 topLeft, bottomRight;  // screen pixels (y up) of the two corner rects' centres
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {100, 1900}, {900, 100}},
+      {{0, 120, 0, 80}, {100, 1780}, {900, 180}},  // a notch and a home bar
+      {{60, 0, 40, 0}, {160, 1900}, {860, 100}},
+      {{-5, std::numeric_limits<float>::quiet_NaN(), 0, 0}, {100, 1900}, {900, 100}},  // junk counts as none
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.px.left) + "," + std::to_string(k.px.top));
+    engine.GetInput().safeArea = k.px;
+    Frame();
+    ExpectNear(CentreOf(*engine.CurrentScene().Find("TopLeft")), k.topLeft, 0.05f);
+    ExpectNear(CentreOf(*engine.CurrentScene().Find("BottomRight")), k.bottomRight, 0.05f);
+  }
+}
+
+TEST_F(UiFixture, ScreenRectIsInWindowPixelsFromTheTopLeftAndFollowsTheDrift) {
+  SetScreen(1280, 720);
+  Build([](Scene& s) {
+    SceneObject* c = MakeCanvas(s, "Canvas");
+    c->GetComponent<Canvas>()->referenceResolution = {640, 360};  // scale 2
+    SceneObject* r = MakeRect(s, "Rect", c, {-100, 50}, {40, 20});
+    r->AddComponent<RectDrift>();
+  });
+  SceneObject& r = *engine.CurrentScene().Find("Rect");
+  ScreenBox box;
+  ASSERT_TRUE(ScreenRectOf(r, W(), H(), box));
+  EXPECT_NEAR(box.x, 640 - 200 - 40, 1e-3f);
+  EXPECT_NEAR(box.y, 360 - 100 - 20, 1e-3f);
+  EXPECT_NEAR(box.w, 80, 1e-3f);
+  EXPECT_NEAR(box.h, 40, 1e-3f);
+
+  // A clip drives the drift through the behaviour's number fields; the anchored position stays.
+  FieldTable t;
+  r.GetComponent<RectDrift>()->ListFields(t);
+  ASSERT_NE(t.Find("offsetY"), nullptr);
+  FieldTable::Write(*t.Find("offsetY"), 30);
+  ASSERT_TRUE(ScreenRectOf(r, W(), H(), box));
+  EXPECT_NEAR(box.y, 360 - 100 - 20 - 60, 1e-3f);
+  ExpectNear(r.GetComponent<RectTransform>()->AnchoredPosition(), {-100, 50});
+
+  SceneObject* loose = engine.CurrentScene().CreateObject("Loose");
+  EXPECT_FALSE(ScreenRectOf(*loose, W(), H(), box)) << "not on a canvas";
+}
+
+TEST_F(UiFixture, DrawnMeansVisibleToThePlayer) {
+  Build([](Scene& s) {
+    SceneObject* c = MakeCanvas(s, "Canvas");
+    MakeRect(s, "Holder", c, {0, 0}, {10, 10});
+    MakeRect(s, "Panel", c, {0, 0}, {10, 10})->AddComponent<Image>();
+    MakeRect(s, "Clear", c, {0, 0}, {10, 10})->AddComponent<Image>()->color = {0, 0, 0, 0};
+    MakeRect(s, "Label", c, {0, 0}, {10, 10})->AddComponent<TextLabel>()->text = "hi";
+    MakeRect(s, "Empty", c, {0, 0}, {10, 10})->AddComponent<TextLabel>();
+    MakeRect(s, "Button", c, {0, 0}, {10, 10})->AddComponent<Button>();
+    SceneObject* off = MakeRect(s, "Off", c, {0, 0}, {10, 10});
+    MakeRect(s, "UnderOff", off, {0, 0}, {10, 10})->AddComponent<Image>();
+    off->SetActive(false);
+    SceneObject* c2 = MakeCanvas(s, "Hidden");
+    MakeRect(s, "OnHidden", c2, {0, 0}, {10, 10})->AddComponent<Image>();
+    c2->SetActive(false);
+  });
+  const std::pair<const char*, bool> cases[] = {
+      {"Canvas", false}, {"Holder", false}, {"Panel", true},     {"Clear", false},    {"Label", true},
+      {"Empty", false},  {"Button", true},  {"UnderOff", false}, {"OnHidden", false},
+  };
+  for (const auto& [name, drawn] : cases) {
+    SceneObject* o = engine.CurrentScene().Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_EQ(IsDrawn(*o), drawn) << name;
+  }
+}
