@@ -65,6 +65,7 @@ bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& 
   engine::Input& input = engine.GetInput();
   input.screenWidth = options.width;
   input.screenHeight = options.height;
+  input.safeArea = options.safeArea;
   if (options.device) input.deviceType = *options.device;
   engine.LoadScene(options.scene);
   return true;

@@ -136,11 +136,14 @@ TEST(Runner, PrepareRefusesAnUnknownScene) {
   o.width = 640;
   o.height = 960;
   o.device = engine::DeviceType::Handheld;
+  o.safeArea = {0, 132, 0, 68};
   ASSERT_TRUE(app::PrepareEngine(engine, o, error)) << error;
   EXPECT_EQ(engine.PendingSceneLoad(), "Game");
   EXPECT_EQ(engine.GetInput().screenWidth, 640);
   EXPECT_EQ(engine.GetInput().screenHeight, 960);
   EXPECT_EQ(engine.GetInput().deviceType, engine::DeviceType::Handheld);
+  EXPECT_EQ(engine.GetInput().safeArea.top, 132);
+  EXPECT_EQ(engine.GetInput().safeArea.bottom, 68);
 }
 
 }  // namespace
