@@ -12,12 +12,17 @@ target_link_options(tower PRIVATE
   -sENVIRONMENT=web
   -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS']"
+  # SDL's audio calls back through dynCall, which the runtime leaves out unless asked.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/runtime-functions.json
   "-sEXPORTED_FUNCTIONS=['_main','_tower_dump','_tower_script','_tower_set_safe_area']"
+  --pre-js ${PROJECT_SOURCE_DIR}/web/sound-start.pre.js
   --preload-file ${TOWER_FONT_FILE}@/fonts/DejaVuSans.ttf)
-set_property(TARGET tower APPEND PROPERTY LINK_DEPENDS ${TOWER_FONT_FILE})
+set_property(TARGET tower APPEND PROPERTY LINK_DEPENDS ${TOWER_FONT_FILE} ${PROJECT_SOURCE_DIR}/web/sound-start.pre.js)
 
-file(GLOB tower_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.js
-  ${PROJECT_SOURCE_DIR}/web/*.webmanifest)
+set(tower_page_files)
+foreach(f index.html tower-page.js sw.js manifest.webmanifest)
+  list(APPEND tower_page_files ${PROJECT_SOURCE_DIR}/web/${f})
+endforeach()
 add_custom_target(page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TOWER_PAGE_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tower_page_files} ${TOWER_PAGE_DIR}

@@ -67,6 +67,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tower_storage_ready() {
   });
   if (!game->window->Start()) return;
   app::WebHooks::Install(game->hooks, game->engine);
+  EM_ASM(if (Module.towerStarted) Module.towerStarted());
   // 0 frames a second: the browser's own animation-frame rate.
   emscripten_set_main_loop(&Frame, 0, 0);
 }
