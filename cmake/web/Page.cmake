@@ -28,3 +28,17 @@ add_custom_target(page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tower_page_files} ${TOWER_PAGE_DIR}
   DEPENDS ${tower_page_files} tower
   COMMENT "Copying the page shell")
+
+# The icons come from the game's own art code, run under node at build time.
+add_executable(tower_icons ${PROJECT_SOURCE_DIR}/web/IconArt.cpp ${PROJECT_SOURCE_DIR}/src/engine/sdl/Png.cpp)
+target_link_libraries(tower_icons PRIVATE scenes)
+# SINGLE_FILE: this toolchain would fetch() a separate .wasm, which node cannot do from a path.
+target_link_options(tower_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
+set_target_properties(tower_icons PROPERTIES SUFFIX ".js")
+add_custom_command(OUTPUT ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOWER_PAGE_DIR}
+  COMMAND node $<TARGET_FILE:tower_icons> ${TOWER_PAGE_DIR}
+  COMMAND node ${PROJECT_SOURCE_DIR}/web/pack-png.mjs ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png
+  DEPENDS tower_icons ${PROJECT_SOURCE_DIR}/web/pack-png.mjs
+  COMMENT "Drawing the page's icons")
+add_custom_target(page_icons ALL DEPENDS ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png)

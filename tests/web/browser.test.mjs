@@ -1,0 +1,192 @@
+// The web build in a phone-shaped headless Chromium: it draws, plays a round
+// by touch, keeps progress in the browser's storage, recovers from a bad save,
+// starts offline, and fills the screen in both orientations.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+import {writeFileSync, mkdirSync} from 'node:fs';
+import path from 'node:path';
+import {
+  Finger, dump, findColour, goldText, launchPhone, object, open, pageDir, phone, profileDir, readPng, serve,
+  sleep, waitForDump, waitFrames,
+} from './support.mjs';
+
+const shots = process.env.TOWER_WEB_SHOTS || path.resolve(pageDir, '../shots');
+mkdirSync(shots, {recursive: true});
+
+let server;
+before(async () => { server = await serve(); });
+after(async () => { await server.close(); });
+
+// Runs fn with a phone browser on a fresh profile; the profile goes afterwards.
+async function withPhone(fn, options) {
+  const profile = profileDir();
+  try {
+    await fn(profile.dir, options);
+  } finally {
+    profile.remove();
+  }
+}
+
+const isPlayOrange = (r, g, b) => r > 225 && g > 110 && g < 175 && b < 90;
+// Every landed block scores; the scene's object paths say less (cut pieces come and go).
+const landed = (d) => d.state['UiController.HPoints'] || 0;
+const roundOver = (d) => (object(d, 'Canvas/LostPopup') || {}).active === true;
+
+async function tapPlay(page, finger) {
+  const img = readPng(await page.screenshot());
+  const play = findColour(img, isPlayOrange);
+  assert.ok(play.count > 500, `the Play button is drawn (${play.count} orange pixels)`);
+  await finger.tap(play.x / phone.deviceScaleFactor, play.y / phone.deviceScaleFactor);
+}
+
+// A drag across the middle of the screen above the tower: wide enough to land.
+async function dropBlock(page, finger) {
+  const {width, height} = page.viewportSize();
+  await finger.drag(width * 0.18, height * 0.3, width * 0.82, height * 0.3);
+}
+
+test('the lobby draws, a tap on Play starts a round, touch drags land blocks until it ends, gold is kept',
+  async () => withPhone(async (dir) => {
+    let {context, page} = await launchPhone(dir);
+    await open(page, server.url + '?seed=11');
+    const lobby = await dump(page);
+    assert.equal(lobby.scene, 'Menue');
+    const startGold = goldText(lobby);
+    assert.equal(startGold, 100);
+
+    const img = readPng(await page.screenshot());
+    assert.deepEqual([img.width, img.height], [1170, 2532], 'drawn at the device pixel ratio');
+    writeFileSync(path.join(shots, 'lobby-portrait.png'), await page.screenshot());
+
+    const finger = await Finger.on(page);
+    await tapPlay(page, finger);
+    let d = await waitForDump(page, (x) => x.scene === 'Game', 'the round to start');
+    await waitFrames(page, 30);
+    d = await dump(page);
+    const money = d.state['UiController.Money'];
+    assert.equal(landed(d), 0, 'nothing landed before the first drop');
+
+    await dropBlock(page, finger);
+    d = await waitForDump(page, (x) => landed(x) > 0 || roundOver(x), 'the first block to land');
+    assert.ok(landed(d) > 0, 'the dropped block landed on the tower');
+    assert.ok(d.state['UiController.Money'] < money, 'the block was paid for');
+
+    // Go on until the round ends (a miss or no money left).
+    for (let i = 0; i < 60 && !roundOver(d); ++i) {
+      const before = landed(d);
+      await dropBlock(page, finger);
+      d = await waitForDump(page, (x) => landed(x) > before || roundOver(x), 'a landing or the end');
+    }
+    assert.ok(roundOver(d), 'the round ended');
+    const syncsBefore = (await page.evaluate(() => window.tower.storage())).done;
+
+    await page.evaluate(() => window.tower.script('click MenueButton\nwait 2'));
+    d = await waitForDump(page, (x) => x.scene === 'Menue', 'the lobby');
+    await waitFrames(page, 5);
+    const gold = goldText(await dump(page));
+    assert.ok(gold > startGold, `the round paid gold (${gold})`);
+    await page.waitForFunction((n) => !window.tower.storage().busy && window.tower.storage().done > n, syncsBefore,
+      {timeout: 10000});
+
+    await page.reload();
+    await open(page, server.url + '?seed=11');
+    assert.equal(goldText(await dump(page)), gold, 'a reload keeps the gold');
+
+    await context.close();
+    ({context, page} = await launchPhone(dir));
+    await open(page, server.url);
+    assert.equal(goldText(await dump(page)), gold, 'a browser restart keeps the gold');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }));
+
+test('a stored save that cannot be read is set aside and a fresh record starts', async () => withPhone(async (dir) => {
+  let {context, page} = await launchPhone(dir);
+  await open(page, server.url);
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    Module.FS.writeFile('/data/data.dat', new Uint8Array([0, 1, 2, 3, 250, 251, 252, 7, 7, 7]));
+    Module.FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+  }));
+  await context.close();
+
+  ({context, page} = await launchPhone(dir));
+  await open(page, server.url);
+  const d = await dump(page);
+  assert.equal(goldText(d), 100, 'a fresh record');
+  assert.notEqual((object(d, 'Canvas/Home/SaveNotice/SaveNoticeText') || {}).text, '', 'the player is told');
+  const files = await page.evaluate(() => Module.FS.readdir('/data'));
+  const kept = files.filter((f) => f.startsWith('data.dat') && f !== 'data.dat' && !f.endsWith('.tmp'));
+  assert.equal(kept.length, 1, `the bad file is kept aside (${files.join(', ')})`);
+  const bytes = await page.evaluate((f) => Array.from(Module.FS.readFile('/data/' + f)), kept[0]);
+  assert.deepEqual(bytes, [0, 1, 2, 3, 250, 251, 252, 7, 7, 7], 'byte for byte');
+  await context.close();
+}));
+
+test('after one visit the page starts with the network off', async () => withPhone(async (dir) => {
+  const {context, page} = await launchPhone(dir);
+  await open(page, server.url);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, {once: true}));
+    }
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await open(page, server.url + '?scene=Game');
+  const d = await dump(page);
+  assert.equal(d.scene, 'Game', 'the query string still reaches the game offline');
+  const img = readPng(await page.screenshot());
+  assert.ok(findColour(img, (r, g, b) => Math.max(r, g, b) - Math.min(r, g, b) > 40).count > 1000, 'it draws');
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.orientation, 'portrait');
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
+  await context.close();
+}));
+
+test('portrait and landscape fill the screen with the play field, and the page never scrolls',
+  async () => withPhone(async (dir) => {
+    const {context, page} = await launchPhone(dir);
+    await open(page, server.url + '?scene=Game&seed=4');
+    for (const [w, h, name] of [[390, 844, 'portrait'], [844, 390, 'landscape']]) {
+      await page.setViewportSize({width: w, height: h});
+      await waitFrames(page, 10);
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return {w: c.width, h: c.height, left: r.left, top: r.top, cssW: r.width, cssH: r.height};
+      });
+      assert.deepEqual(canvas, {w: w * 3, h: h * 3, left: 0, top: 0, cssW: w, cssH: h}, name);
+      const shot = await page.screenshot();
+      writeFileSync(path.join(shots, `game-${name}.png`), shot);
+      const img = readPng(shot);
+      // Drawn to every edge: no band of plain page colour left over.
+      for (const [x, y] of [[img.width / 2, 2], [img.width / 2, img.height - 3], [2, img.height / 2],
+        [img.width - 3, img.height / 2]]) {
+        assert.notDeepEqual(img.at(Math.floor(x), Math.floor(y)), [0x1c, 0x1f, 0x47], `${name} edge ${x},${y}`);
+      }
+      // The tower's starting block is on screen.
+      const d = await dump(page);
+      assert.ok(object(d, 'Base/StartBlock'));
+    }
+    await page.setViewportSize(phone.viewport);
+    const finger = await Finger.on(page);
+    await finger.drag(100, 300, 300, 200);
+    const moved = await page.evaluate(() => ({
+      x: scrollX, y: scrollY, zoom: visualViewport.scale, tall: document.documentElement.scrollHeight,
+      menu: !document.dispatchEvent(new MouseEvent('contextmenu', {cancelable: true, bubbles: true})),
+    }));
+    assert.deepEqual(moved, {x: 0, y: 0, zoom: 1, tall: 844, menu: true});
+    await context.close();
+  }));
+
+test('the query string and window.tower mirror the desktop flags', async () => withPhone(async (dir) => {
+  const {context, page} = await launchPhone(dir);
+  await open(page, server.url + '?scene=Game&autoplay=perfect&seed=2&device=handheld');
+  const d = await waitForDump(page, (x) => landed(x) >= 3, 'the built-in player to land blocks', 30000);
+  assert.equal(d.scene, 'Game');
+  await assert.rejects(page.evaluate(() => window.tower.script('press 1\nnonsense')), /script:1:.*\n?.*script:2/s);
+  await page.evaluate(() => window.tower.script('load Menue\nwait 3'));
+  assert.equal((await dump(page)).scene, 'Menue');
+  await context.close();
+}));
