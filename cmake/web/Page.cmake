@@ -14,7 +14,7 @@ target_link_options(tower PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS']"
   # SDL's audio calls back through dynCall, which the runtime leaves out unless asked.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/runtime-functions.json
-  "-sEXPORTED_FUNCTIONS=['_main','_tower_dump','_tower_script','_tower_set_safe_area']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tower_dump','_tower_script','_tower_set_safe_area','_tower_file_picked','_tower_steps','_tower_step_ms']"
   --pre-js ${PROJECT_SOURCE_DIR}/web/sound-start.pre.js
   --preload-file ${TOWER_FONT_FILE}@/fonts/DejaVuSans.ttf)
 set_property(TARGET tower APPEND PROPERTY LINK_DEPENDS ${TOWER_FONT_FILE} ${PROJECT_SOURCE_DIR}/web/sound-start.pre.js)
@@ -42,3 +42,21 @@ add_custom_command(OUTPUT ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-
   DEPENDS tower_icons ${PROJECT_SOURCE_DIR}/web/pack-png.mjs
   COMMENT "Drawing the page's icons")
 add_custom_target(page_icons ALL DEPENDS ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png)
+
+# The figures' page (tests/web/bench.mjs): the same program plus a tower
+# builder, in its own folder so that the shipped page never carries it.
+set(TOWER_BENCH_PAGE_DIR ${CMAKE_BINARY_DIR}/bench-page)
+add_executable(tower_bench_page ${PROJECT_SOURCE_DIR}/src/app/WebMain.cpp ${PROJECT_SOURCE_DIR}/src/app/WebHooks.cpp
+  ${PROJECT_SOURCE_DIR}/bench/web/TowerBuilder.cpp
+  ${PROJECT_SOURCE_DIR}/bench/TowerRig.cpp)
+target_include_directories(tower_bench_page PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+target_link_libraries(tower_bench_page PRIVATE app engine_sdl)
+get_target_property(tower_link_options tower LINK_OPTIONS)
+string(REPLACE "'_tower_step_ms'" "'_tower_step_ms','_tower_bench_build'" tower_bench_link_options
+  "${tower_link_options}")
+target_link_options(tower_bench_page PRIVATE ${tower_bench_link_options})
+set_target_properties(tower_bench_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOWER_BENCH_PAGE_DIR}
+  OUTPUT_NAME tower SUFFIX ".js")
+add_custom_target(bench_page ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tower_page_files} ${TOWER_BENCH_PAGE_DIR}
+  DEPENDS ${tower_page_files} tower_bench_page)

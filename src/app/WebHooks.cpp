@@ -26,6 +26,8 @@ void WebHooks::Install(WebHooks& hooks, engine::Engine& engine) {
   currentEngine = &engine;
 }
 
+engine::Engine* WebHooks::CurrentEngine() { return currentEngine; }
+
 std::string WebHooks::StartScript(const std::string& text) {
   if (script_) return "a script is still running";
   std::string error;
@@ -83,6 +85,9 @@ EMSCRIPTEN_KEEPALIVE const char* tower_script(const char* text) {
   error = app::current ? app::current->StartScript(text ? text : "") : std::string("the game has not started");
   return error.c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE double tower_steps() { return app::current ? static_cast<double>(app::current->Steps()) : 0; }
+EMSCRIPTEN_KEEPALIVE double tower_step_ms() { return app::current ? app::current->StepMs() : 0; }
 
 EMSCRIPTEN_KEEPALIVE void tower_set_safe_area(float left, float top, float right, float bottom) {
   if (app::current) app::current->SetSafeArea({left, top, right, bottom});

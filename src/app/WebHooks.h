@@ -27,6 +27,15 @@ class WebHooks {
   // "" when the script was accepted; it then runs from the next frame on.
   std::string StartScript(const std::string& text);
   void SetSafeArea(engine::Insets insets) { safeArea_ = insets; }
+  // Main-thread time of whole frames (engine and drawing calls), for the figures.
+  void CountStep(double ms) {
+    ++steps_;
+    stepMs_ += ms;
+  }
+  long Steps() const { return steps_; }
+  double StepMs() const { return stepMs_; }
+  // The running game, for hooks of other pages (the figures' tower builder).
+  static engine::Engine* CurrentEngine();
 
  private:
   void SyncWhenDataChanged();
@@ -34,6 +43,8 @@ class WebHooks {
   std::optional<ScriptRunner> script_;
   engine::Insets safeArea_{};
   long frames_ = 0;
+  long steps_ = 0;
+  double stepMs_ = 0;
   std::map<std::string, std::pair<std::int64_t, std::uintmax_t>> seen_;  // file -> (mtime, size)
 };
 

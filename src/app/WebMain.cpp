@@ -32,7 +32,10 @@ struct WebGame {
 WebGame* game = nullptr;  // lives as long as the page
 
 void Frame() {
-  if (game->window->Step()) return;
+  const double start = emscripten_get_now();
+  const bool goesOn = game->window->Step();
+  game->hooks.CountStep(emscripten_get_now() - start);
+  if (goesOn) return;
   emscripten_cancel_main_loop();
   game->window->Finish();
   std::string error;

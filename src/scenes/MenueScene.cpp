@@ -14,6 +14,7 @@
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
 #include "lobby/PreviewLayout.h"
+#include "lobby/SaveTransfer.h"
 #include "persistence/MenueMain.h"
 #include "scenes/Art.h"
 #include "scenes/LobbyArt.h"
@@ -227,6 +228,7 @@ void BuildMenueScene(engine::Scene& scene) {
     Click();
     if (ctl) ctl->OpenPrivacy();
   });
+  AddSaveTransferButtons(scene, *home, ctl);
   lobby->versionText_t = Label(scene, *home, "VersionText", "version: ", kBottomLeft, {134, 22}, {240, 30}, 18,
                                kSoftText, engine::TextAlign::Left);
 

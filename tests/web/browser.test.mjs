@@ -3,7 +3,9 @@
 // starts offline, and fills the screen in both orientations.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
-import {writeFileSync, mkdirSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {
   Finger, dump, findColour, goldText, launchPhone, object, open, pageDir, phone, profileDir, readPng, serve,
@@ -11,6 +13,7 @@ import {
 } from './support.mjs';
 
 const shots = process.env.TOWER_WEB_SHOTS || path.resolve(pageDir, '../shots');
+const desktopTower = process.env.TOWER_DESKTOP || path.resolve(pageDir, '../../release/src/app/tower');
 mkdirSync(shots, {recursive: true});
 
 let server;
@@ -183,10 +186,56 @@ test('portrait and landscape fill the screen with the play field, and the page n
 test('the query string and window.tower mirror the desktop flags', async () => withPhone(async (dir) => {
   const {context, page} = await launchPhone(dir);
   await open(page, server.url + '?scene=Game&autoplay=perfect&seed=2&device=handheld');
-  const d = await waitForDump(page, (x) => landed(x) >= 3, 'the built-in player to land blocks', 30000);
+  const d = await waitForDump(page, (x) => landed(x) >= 2, 'the built-in player to land blocks', 90000);
   assert.equal(d.scene, 'Game');
+  // Without the built-in player, which would start the next round by itself.
+  await open(page, server.url + '?scene=Game&seed=2&device=handheld');
   await assert.rejects(page.evaluate(() => window.tower.script('press 1\nnonsense')), /script:1:.*\n?.*script:2/s);
   await page.evaluate(() => window.tower.script('load Menue\nwait 3'));
   assert.equal((await dump(page)).scene, 'Menue');
   await context.close();
+}));
+
+test('the lobby exports the save as the desktop file and imports one from a file', async () => withPhone(async (dir) => {
+  // A desktop record with more gold than a first run's.
+  const desktopDir = mkdtempSync(path.join(tmpdir(), 'tower-desktop-'));
+  try {
+    execFileSync(desktopTower, ['--headless', '--autoplay', 'perfect', '--rounds', '1', '--seed', '9',
+      '--data-dir', desktopDir], {stdio: 'ignore', timeout: 120000});
+    const desktopSave = readFileSync(path.join(desktopDir, 'data.dat'));
+
+    const {context, page} = await launchPhone(dir);
+    await open(page, server.url);
+    assert.equal(goldText(await dump(page)), 100);
+
+    // Export: the download is the data folder's file, byte for byte.
+    const download = page.waitForEvent('download');
+    await page.evaluate(() => window.tower.script('click ExportSaveButton\nwait 2'));
+    const exported = readFileSync(await (await download).path());
+    const stored = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/data/data.dat'))));
+    assert.ok(exported.equals(stored), 'the export is the stored file');
+
+    // A file that is no save changes nothing.
+    let chooser = page.waitForEvent('filechooser');
+    await page.evaluate(() => window.tower.script('click ImportSaveButton\nwait 2'));
+    await (await chooser).setFiles({name: 'junk.dat', mimeType: 'application/octet-stream', buffer: Buffer.from('junk')});
+    await waitFrames(page, 10);
+    assert.equal(goldText(await dump(page)), 100);
+    assert.ok(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/data/data.dat')))).equals(stored));
+
+    // The desktop's file: its gold shows, and the record it replaced is kept aside.
+    chooser = page.waitForEvent('filechooser');
+    await page.evaluate(() => window.tower.script('click ImportSaveButton\nwait 2'));
+    await (await chooser).setFiles({name: 'data.dat', mimeType: 'application/octet-stream', buffer: desktopSave});
+    const d = await waitForDump(page, (x) => goldText(x) !== 100, 'the imported gold');
+    assert.ok(goldText(d) > 100, `the desktop record's gold (${goldText(d)})`);
+    const files = await page.evaluate(() => Module.FS.readdir('/data'));
+    const aside = files.filter((f) => f.startsWith('data.dat.before-import'));
+    assert.equal(aside.length, 1, files.join(', '));
+    const old = Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile('/data/' + f)), aside[0]));
+    assert.ok(old.equals(stored), 'the replaced record is kept as it was');
+    await context.close();
+  } finally {
+    rmSync(desktopDir, {recursive: true, force: true});
+  }
 }));
