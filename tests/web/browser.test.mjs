@@ -20,12 +20,20 @@ let server;
 before(async () => { server = await serve(); });
 after(async () => { await server.close(); });
 
-// Runs fn with a phone browser on a fresh profile; the profile goes afterwards.
-async function withPhone(fn, options) {
+// Runs fn on a fresh browser profile. Every browser it opens is closed
+// afterwards, failed or not, so that a failure cannot hold the run open.
+async function withPhone(fn) {
   const profile = profileDir();
+  const opened = [];
+  const launch = async (dir) => {
+    const phoneBrowser = await launchPhone(dir);
+    opened.push(phoneBrowser.context);
+    return phoneBrowser;
+  };
   try {
-    await fn(profile.dir, options);
+    await fn(profile.dir, launch);
   } finally {
+    for (const context of opened) await context.close().catch(() => {});
     profile.remove();
   }
 }
@@ -49,8 +57,8 @@ async function dropBlock(page, finger) {
 }
 
 test('the lobby draws, a tap on Play starts a round, touch drags land blocks until it ends, gold is kept',
-  async () => withPhone(async (dir) => {
-    let {context, page} = await launchPhone(dir);
+  async () => withPhone(async (dir, launch) => {
+    let {context, page} = await launch(dir);
     await open(page, server.url + '?seed=11');
     const lobby = await dump(page);
     assert.equal(lobby.scene, 'Menue');
@@ -83,8 +91,12 @@ test('the lobby draws, a tap on Play starts a round, touch drags land blocks unt
     assert.ok(roundOver(d), 'the round ended');
     const syncsBefore = (await page.evaluate(() => window.tower.storage())).done;
 
-    await page.evaluate(() => window.tower.script('click MenueButton\nwait 2'));
-    d = await waitForDump(page, (x) => x.scene === 'Menue', 'the lobby');
+    // The results panel takes a moment before its buttons answer.
+    for (let i = 0; i < 10 && d.scene !== 'Menue'; ++i) {
+      await page.evaluate(() => window.tower.script('click MenueButton\nwait 30'));
+      d = await dump(page);
+    }
+    assert.equal(d.scene, 'Menue', 'back in the lobby');
     await waitFrames(page, 5);
     const gold = goldText(await dump(page));
     assert.ok(gold > startGold, `the round paid gold (${gold})`);
@@ -96,15 +108,15 @@ test('the lobby draws, a tap on Play starts a round, touch drags land blocks unt
     assert.equal(goldText(await dump(page)), gold, 'a reload keeps the gold');
 
     await context.close();
-    ({context, page} = await launchPhone(dir));
+    ({context, page} = await launch(dir));
     await open(page, server.url);
     assert.equal(goldText(await dump(page)), gold, 'a browser restart keeps the gold');
     assert.deepEqual(page.errors, []);
     await context.close();
   }));
 
-test('a stored save that cannot be read is set aside and a fresh record starts', async () => withPhone(async (dir) => {
-  let {context, page} = await launchPhone(dir);
+test('a stored save that cannot be read is set aside and a fresh record starts', async () => withPhone(async (dir, launch) => {
+  let {context, page} = await launch(dir);
   await open(page, server.url);
   await page.evaluate(() => new Promise((resolve, reject) => {
     Module.FS.writeFile('/data/data.dat', new Uint8Array([0, 1, 2, 3, 250, 251, 252, 7, 7, 7]));
@@ -112,7 +124,7 @@ test('a stored save that cannot be read is set aside and a fresh record starts',
   }));
   await context.close();
 
-  ({context, page} = await launchPhone(dir));
+  ({context, page} = await launch(dir));
   await open(page, server.url);
   const d = await dump(page);
   assert.equal(goldText(d), 100, 'a fresh record');
@@ -125,8 +137,8 @@ test('a stored save that cannot be read is set aside and a fresh record starts',
   await context.close();
 }));
 
-test('after one visit the page starts with the network off', async () => withPhone(async (dir) => {
-  const {context, page} = await launchPhone(dir);
+test('after one visit the page starts with the network off', async () => withPhone(async (dir, launch) => {
+  const {context, page} = await launch(dir);
   await open(page, server.url);
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
@@ -148,8 +160,8 @@ test('after one visit the page starts with the network off', async () => withPho
 }));
 
 test('portrait and landscape fill the screen with the play field, and the page never scrolls',
-  async () => withPhone(async (dir) => {
-    const {context, page} = await launchPhone(dir);
+  async () => withPhone(async (dir, launch) => {
+    const {context, page} = await launch(dir);
     await open(page, server.url + '?scene=Game&seed=4');
     for (const [w, h, name] of [[390, 844, 'portrait'], [844, 390, 'landscape']]) {
       await page.setViewportSize({width: w, height: h});
@@ -183,8 +195,8 @@ test('portrait and landscape fill the screen with the play field, and the page n
     await context.close();
   }));
 
-test('the query string and window.tower mirror the desktop flags', async () => withPhone(async (dir) => {
-  const {context, page} = await launchPhone(dir);
+test('the query string and window.tower mirror the desktop flags', async () => withPhone(async (dir, launch) => {
+  const {context, page} = await launch(dir);
   await open(page, server.url + '?scene=Game&autoplay=perfect&seed=2&device=handheld');
   const d = await waitForDump(page, (x) => landed(x) >= 2, 'the built-in player to land blocks', 90000);
   assert.equal(d.scene, 'Game');
@@ -196,7 +208,7 @@ test('the query string and window.tower mirror the desktop flags', async () => w
   await context.close();
 }));
 
-test('the lobby exports the save as the desktop file and imports one from a file', async () => withPhone(async (dir) => {
+test('the lobby exports the save as the desktop file and imports one from a file', async () => withPhone(async (dir, launch) => {
   // A desktop record with more gold than a first run's.
   const desktopDir = mkdtempSync(path.join(tmpdir(), 'tower-desktop-'));
   try {
@@ -204,7 +216,7 @@ test('the lobby exports the save as the desktop file and imports one from a file
       '--data-dir', desktopDir], {stdio: 'ignore', timeout: 120000});
     const desktopSave = readFileSync(path.join(desktopDir, 'data.dat'));
 
-    const {context, page} = await launchPhone(dir);
+    const {context, page} = await launch(dir);
     await open(page, server.url);
     assert.equal(goldText(await dump(page)), 100);
 
@@ -238,4 +250,22 @@ test('the lobby exports the save as the desktop file and imports one from a file
   } finally {
     rmSync(desktopDir, {recursive: true, force: true});
   }
+}));
+
+test('a hidden tab holds the game as a lost focus does, and it goes on when shown', async () => withPhone(async (dir, launch) => {
+  const {context, page} = await launch(dir);
+  await open(page, server.url + '?scene=Game&seed=3');
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible', configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  const held = (await dump(page)).frame;
+  await sleep(1000);
+  assert.equal((await dump(page)).frame, held, 'no game frames while hidden');
+  await setHidden(false);
+  await waitFrames(page, 5);
+  await context.close();
 }));

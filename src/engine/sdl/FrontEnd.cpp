@@ -215,6 +215,7 @@ class WindowRun::Session {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Log::Error(std::string("cannot start the window: ") + SDL_GetError());
+      code_ = 1;
       return false;
     }
     sdlUp_ = true;
@@ -241,8 +242,6 @@ class WindowRun::Session {
     Stop();
     return code_;
   }
-
-  int Code() const { return code_; }
 
  private:
   void Stop() {
