@@ -103,14 +103,20 @@ test('the lobby draws, a tap on Play starts a round, touch drags land blocks unt
     await page.waitForFunction((n) => !window.tower.storage().busy && window.tower.storage().done > n, syncsBefore,
       {timeout: 10000});
 
+    // The whole record (gold, purchases, choices) is the one file.
+    const readSave = () => page.evaluate(() => Array.from(Module.FS.readFile('/data/data.dat')));
+    const record = await readSave();
+
     await page.reload();
     await open(page, server.url + '?seed=11');
     assert.equal(goldText(await dump(page)), gold, 'a reload keeps the gold');
+    assert.deepEqual(await readSave(), record, 'and the whole record');
 
     await context.close();
     ({context, page} = await launch(dir));
     await open(page, server.url);
     assert.equal(goldText(await dump(page)), gold, 'a browser restart keeps the gold');
+    assert.deepEqual(await readSave(), record, 'and the whole record');
     assert.deepEqual(page.errors, []);
     await context.close();
   }));
