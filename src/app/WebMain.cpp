@@ -13,7 +13,6 @@
 #include "app/WebHooks.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
 #include "engine/sdl/FrontEnd.h"
 
 namespace {

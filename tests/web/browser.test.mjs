@@ -69,9 +69,12 @@ test('the lobby draws, a tap on Play starts a round, touch drags land blocks unt
     assert.deepEqual([img.width, img.height], [1170, 2532], 'drawn at the device pixel ratio');
     writeFileSync(path.join(shots, 'lobby-portrait.png'), await page.screenshot());
 
+    const sound = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    assert.equal(await sound(), 'suspended', 'no sound before the player touches the page');
     const finger = await Finger.on(page);
     await tapPlay(page, finger);
     let d = await waitForDump(page, (x) => x.scene === 'Game', 'the round to start');
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, {timeout: 5000});
     await waitFrames(page, 30);
     d = await dump(page);
     const money = d.state['UiController.Money'];
