@@ -16,6 +16,7 @@
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
 #include "lobby/PreviewLayout.h"
+#include "lobby/SaveTransfer.h"
 #include "persistence/MenueMain.h"
 #include "round/RoundState.h"
 #include "scenes/Art.h"
@@ -260,6 +261,7 @@ void BuildMenueScene(engine::Scene& scene) {
   });
   // Sound on and off for phones, which have no M key.
   BuildSoundSwitch(scene, *home, kTopLeft, {140, -72}, {240, 108}, 30);
+  AddSaveTransferButtons(scene, *homeSafe, ctl);
   lobby->versionText_t = Label(scene, *homeSafe, "VersionText", "version: ", kBottomLeft, {146, 62}, {260, 40},
                                kMinFont, kSoftText, engine::TextAlign::Left);
 

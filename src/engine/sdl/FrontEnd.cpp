@@ -202,12 +202,23 @@ bool Screenshot(const GlApi& gl, int w, int h, const std::string& path, std::str
   return WritePng(path, w, h, rgb, error);
 }
 
-class Session {
+}  // namespace
+
+class WindowRun::Session {
  public:
   Session(engine::Engine& engine, const WindowOptions& o, const BeforeFrame& beforeFrame)
       : engine_(engine), o_(o), beforeFrame_(beforeFrame), windowedW_(o.width), windowedH_(o.height) {}
 
+  ~Session() { Stop(); }
+
   int Run() {
+    if (!Start()) return code_;
+    while (Step()) {
+    }
+    return Finish();
+  }
+
+  bool Start() {
     engine::Input& input = engine_.GetInput();
     if (o_.forceHandheld) input.deviceType = engine::DeviceType::Handheld;
     const bool touch = input.deviceType != engine::DeviceType::Desktop;
@@ -217,22 +228,54 @@ class Session {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Log::Error(std::string("cannot start the window: ") + SDL_GetError());
-      return 1;
+      code_ = 1;
+      return false;
     }
+    sdlUp_ = true;
     if (TTF_Init() != 0) Log::Error(std::string("text is not drawn: ") + TTF_GetError());
-    int code = RunWithVideo();
-    if (TTF_WasInit()) TTF_Quit();
-    SDL_Quit();
-    return code;
+    if (!StartVideo()) {
+      code_ = 1;
+      return false;
+    }
+    StartLoop();
+    return true;
+  }
+
+  // Writes the screenshot, if any, and closes everything; the exit code.
+  int Finish() {
+    if (!o_.screenshotPath.empty() && drawing_) {
+      // Draw the final state once more (the shown buffer's content is gone after a swap).
+      drawing_->Frame(engine_.CurrentScene(), w_, h_, false, &engine_.Overlay(), fade_.Alpha());
+      std::string error;
+      if (!Screenshot(drawing_->gl, w_, h_, o_.screenshotPath, error)) {
+        Log::Error("--screenshot: " + error);
+        code_ = 1;
+      }
+    }
+    Stop();
+    return code_;
   }
 
  private:
-  int RunWithVideo() {
-    Surface surface;
+  void Stop() {
+    if (drawing_) engine::UrlOpener::SetHandler(nullptr);
+    audio_.reset();
+    drawing_.reset();
+    surface_.reset();
+    if (sdlUp_) {
+      if (TTF_WasInit()) TTF_Quit();
+      SDL_Quit();
+      sdlUp_ = false;
+    }
+  }
+
+  bool StartVideo() {
+    surface_ = std::make_unique<Surface>();
+    Surface& surface = *surface_;
     std::string error;
     if (!surface.Create(o_, error)) {
       Log::Error("cannot open an OpenGL window: " + error);
-      return 1;
+      return false;
     }
     SetIcon(surface.window);
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive vsync where there is one
@@ -242,21 +285,16 @@ class Session {
     };
     Log::Info("OpenGL: " + glString(GL_VERSION) + " on " + glString(GL_RENDERER));
 
-    int code = 0;
-    {
-      Drawing drawing(surface.gl);
-      if (!drawing.Init(o_.fontPath, error)) {
-        Log::Error("cannot set up drawing: " + error);
-        return 1;
-      }
-      Audio audio;
-      audio.Open();
-      audio.SetMuted(o_.mute || engine::Preferences::GetString("mute", "0") == "1");
-      engine::UrlOpener::SetHandler(&OpenUrl);
-      code = Loop(surface, drawing, audio);
-      engine::UrlOpener::SetHandler(nullptr);
+    drawing_ = std::make_unique<Drawing>(surface.gl);
+    if (!drawing_->Init(o_.fontPath, error)) {
+      Log::Error("cannot set up drawing: " + error);
+      return false;
     }
-    return code;
+    audio_ = std::make_unique<Audio>();
+    audio_->Open();
+    audio_->SetMuted(o_.mute || engine::Preferences::GetString("mute", "0") == "1");
+    engine::UrlOpener::SetHandler(&OpenUrl);
+    return true;
   }
 
   void SetFullscreen(SDL_Window* w, bool on) {
@@ -281,10 +319,14 @@ class Session {
           return false;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          // A hidden browser tab counts as a lost focus.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+              e.window.event == SDL_WINDOWEVENT_HIDDEN) {
             focused_ = false;
           }
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            focused_ = true;
+          }
           break;
         case SDL_KEYDOWN: {
           if (e.key.repeat) break;
@@ -310,27 +352,39 @@ class Session {
     return true;
   }
 
-  int Loop(Surface& surface, Drawing& drawing, Audio& audio) {
-    engine::Input& input = engine_.GetInput();
+  void StartLoop() {
     // Finite runs (screenshots, tools) are never held by a missing focus.
-    const bool automated = !o_.screenshotPath.empty() || o_.frames >= 0;
+    automated_ = !o_.screenshotPath.empty() || o_.frames >= 0;
     // TOWER_DRAW_STATS: once a second, the drawing cost and what was culled (to stderr).
-    const bool stats = std::getenv("TOWER_DRAW_STATS") != nullptr;
+    stats_ = std::getenv("TOWER_DRAW_STATS") != nullptr;
     engine::AudioCues::Take();  // nothing from before the window opened
-    engine::AudioCues::StartMuted(audio.Muted());
-    engine::ScreenFade fade;
-    std::string shownScene = engine_.CurrentScene().Name();
-    bool menuPause = false;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-    long frames = 0;
-    bool wasPaused = false;
-    int w = 1, h = 1;
-    double drawSeconds = 0, statsStart = 0;
-    long statsFrames = 0;
+    engine::AudioCues::StartMuted(audio_->Muted());
+    shownScene_ = engine_.CurrentScene().Name();
+    last_ = SDL_GetPerformanceCounter();
+    tick_ = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
 
-    while (o_.frames < 0 || frames < o_.frames) {
-      if (!PumpEvents(surface, audio)) break;
+ public:
+  // One frame; false once the run has ended.
+  bool Step() {
+    Surface& surface = *surface_;
+    Drawing& drawing = *drawing_;
+    Audio& audio = *audio_;
+    engine::Input& input = engine_.GetInput();
+    const bool automated = automated_, stats = stats_;
+    const double tick = tick_;
+    Uint64& last = last_;
+    long& frames = frames_;
+    bool& wasPaused = wasPaused_;
+    int &w = w_, &h = h_;
+    double &drawSeconds = drawSeconds_, &statsStart = statsStart_;
+    long& statsFrames = statsFrames_;
+    engine::ScreenFade& fade = fade_;
+    std::string& shownScene = shownScene_;
+    bool& menuPause = menuPause_;
+    {
+      if (!(o_.frames < 0 || frames < o_.frames)) return false;
+      if (!PumpEvents(surface, audio)) return false;
       int winW = 1, winH = 1;
       SDL_GetWindowSize(surface.window, &winW, &winH);
       SDL_GL_GetDrawableSize(surface.window, &w, &h);
@@ -352,8 +406,10 @@ class Session {
         }
         drawing.Frame(engine_.CurrentScene(), w, h, !menuPause, &engine_.Overlay());
         SDL_GL_SwapWindow(surface.window);
-        SDL_Delay(50);
-        continue;
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(50);  // the browser already stops calling while its tab is hidden
+#endif
+        return true;
       }
       const Uint64 now = SDL_GetPerformanceCounter();
       double dt = static_cast<double>(now - last) * tick;
@@ -368,7 +424,7 @@ class Session {
 
       pointer_.SetTouchMode(input.deviceType != engine::DeviceType::Desktop);
       pointer_.Apply(input);
-      if (beforeFrame_ && !beforeFrame_(engine_)) break;
+      if (beforeFrame_ && !beforeFrame_(engine_)) return false;
       engine_.Frame(static_cast<float>(dt));
       ++frames;
       if (audio.Muted() != engine::AudioCues::Muted()) audio.SetMuted(engine::AudioCues::Muted());
@@ -400,20 +456,13 @@ class Session {
         }
       }
       // The last frame of a recorded run is read before it is shown.
-      if (!o_.screenshotPath.empty() && o_.frames >= 0 && frames >= o_.frames) break;
+      if (!o_.screenshotPath.empty() && o_.frames >= 0 && frames >= o_.frames) return false;
       SDL_GL_SwapWindow(surface.window);
     }
-
-    if (o_.screenshotPath.empty()) return 0;
-    // Draw the final state once more (the shown buffer's content is gone after a swap).
-    drawing.Frame(engine_.CurrentScene(), w, h, false, &engine_.Overlay(), fade.Alpha());
-    std::string error;
-    if (!Screenshot(drawing.gl, w, h, o_.screenshotPath, error)) {
-      Log::Error("--screenshot: " + error);
-      return 1;
-    }
-    return 0;
+    return true;
   }
+
+ private:
 
   engine::Engine& engine_;
   const WindowOptions& o_;
@@ -421,13 +470,33 @@ class Session {
   PointerInput pointer_;
   bool focused_ = true;
   int windowedW_, windowedH_;  // to return to after fullscreen
+
+  std::unique_ptr<Surface> surface_;
+  std::unique_ptr<Drawing> drawing_;  // before the context goes
+  std::unique_ptr<Audio> audio_;
+  bool sdlUp_ = false;
+  int code_ = 0;
+  bool automated_ = false, stats_ = false, wasPaused_ = false;
+  Uint64 last_ = 0;
+  double tick_ = 0, drawSeconds_ = 0, statsStart_ = 0;
+  long frames_ = 0, statsFrames_ = 0;
+  int w_ = 1, h_ = 1;
+  engine::ScreenFade fade_;
+  std::string shownScene_;
+  bool menuPause_ = false;
 };
 
-}  // namespace
-
 int RunWindow(engine::Engine& engine, const WindowOptions& options, const BeforeFrame& beforeFrame) {
-  Session session(engine, options, beforeFrame);
+  WindowRun::Session session(engine, options, beforeFrame);
   return session.Run();
 }
+
+WindowRun::WindowRun(engine::Engine& engine, const WindowOptions& options, BeforeFrame beforeFrame)
+    : options_(options), beforeFrame_(std::move(beforeFrame)),
+      session_(std::make_unique<Session>(engine, options_, beforeFrame_)) {}
+WindowRun::~WindowRun() = default;
+bool WindowRun::Start() { return session_->Start(); }
+bool WindowRun::Step() { return session_->Step(); }
+int WindowRun::Finish() { return session_->Finish(); }
 
 }  // namespace engine::sdl

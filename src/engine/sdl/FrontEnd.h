@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/platform/Input.h"
@@ -36,5 +37,22 @@ using BeforeFrame = std::function<bool(engine::Engine&)>;
 
 // Opens the window and runs the game until it is closed. Returns the process exit code.
 int RunWindow(engine::Engine& engine, const WindowOptions& options, const BeforeFrame& beforeFrame);
+
+// The same run a frame at a time, for hosts that own the main loop (the
+// browser calls Step from its animation frames).
+class WindowRun {
+ public:
+  WindowRun(engine::Engine& engine, const WindowOptions& options, BeforeFrame beforeFrame);
+  ~WindowRun();
+  bool Start();  // false when the window cannot open
+  bool Step();   // one frame; false once the run has ended
+  int Finish();  // screenshot if asked, closes the window; the exit code
+  class Session;
+
+ private:
+  WindowOptions options_;
+  BeforeFrame beforeFrame_;
+  std::unique_ptr<Session> session_;
+};
 
 }  // namespace engine::sdl

@@ -1,6 +1,12 @@
 #include "engine/sdl/GlyphAtlas.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#else
+// Only the weights' names; there is no font lookup in a browser.
+#define FC_WEIGHT_REGULAR 80
+#define FC_WEIGHT_BOLD 200
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +22,12 @@ constexpr int kWhiteBlock = 4;
 
 // Path of the best match for the family at this weight, or "" when fontconfig has nothing.
 std::string MatchFont(const char* family, int weight) {
+#ifdef __EMSCRIPTEN__
+  // The browser has no font folders; the page packs the font and names it.
+  (void)family;
+  (void)weight;
+  return {};
+#else
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   std::string path;
@@ -34,6 +46,7 @@ std::string MatchFont(const char* family, int weight) {
   FcPatternDestroy(pattern);
   FcConfigDestroy(config);
   return path;
+#endif
 }
 
 bool Readable(const std::string& path) { return !path.empty() && std::ifstream(path, std::ios::binary).good(); }

@@ -1,0 +1,62 @@
+# The page: tower.js + tower.wasm + tower.data (the font) beside the shell,
+# manifest, service worker and icons from web/, all in build/web/page.
+set(TOWER_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(TOWER_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "Font packed into the page")
+
+set_target_properties(tower PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOWER_PAGE_DIR} SUFFIX ".js")
+target_link_options(tower PRIVATE
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sEXIT_RUNTIME=0
+  -sMINIFY_HTML=0
+  -sENVIRONMENT=web
+  -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS']"
+  # SDL's audio calls back through dynCall, which the runtime leaves out unless asked.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/runtime-functions.json
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tower_dump','_tower_script','_tower_set_safe_area','_tower_file_picked','_tower_steps','_tower_step_ms']"
+  --pre-js ${PROJECT_SOURCE_DIR}/web/sound-start.pre.js
+  --preload-file ${TOWER_FONT_FILE}@/fonts/DejaVuSans.ttf)
+set_property(TARGET tower APPEND PROPERTY LINK_DEPENDS ${TOWER_FONT_FILE} ${PROJECT_SOURCE_DIR}/web/sound-start.pre.js)
+
+set(tower_page_files)
+foreach(f index.html tower-page.js sw.js manifest.webmanifest)
+  list(APPEND tower_page_files ${PROJECT_SOURCE_DIR}/web/${f})
+endforeach()
+add_custom_target(page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOWER_PAGE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tower_page_files} ${TOWER_PAGE_DIR}
+  DEPENDS ${tower_page_files} tower
+  COMMENT "Copying the page shell")
+
+# The icons come from the game's own art code, run under node at build time.
+add_executable(tower_icons ${PROJECT_SOURCE_DIR}/web/IconArt.cpp ${PROJECT_SOURCE_DIR}/src/engine/sdl/Png.cpp)
+target_link_libraries(tower_icons PRIVATE scenes)
+# SINGLE_FILE: this toolchain would fetch() a separate .wasm, which node cannot do from a path.
+target_link_options(tower_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
+set_target_properties(tower_icons PROPERTIES SUFFIX ".js")
+add_custom_command(OUTPUT ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOWER_PAGE_DIR}
+  COMMAND node $<TARGET_FILE:tower_icons> ${TOWER_PAGE_DIR}
+  COMMAND node ${PROJECT_SOURCE_DIR}/web/pack-png.mjs ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png
+  DEPENDS tower_icons ${PROJECT_SOURCE_DIR}/web/pack-png.mjs
+  COMMENT "Drawing the page's icons")
+add_custom_target(page_icons ALL DEPENDS ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png)
+
+# The figures' page (tests/web/bench.mjs): the same program plus a tower
+# builder, in its own folder so that the shipped page never carries it.
+set(TOWER_BENCH_PAGE_DIR ${CMAKE_BINARY_DIR}/bench-page)
+add_executable(tower_bench_page ${PROJECT_SOURCE_DIR}/src/app/WebMain.cpp ${PROJECT_SOURCE_DIR}/src/app/WebHooks.cpp
+  ${PROJECT_SOURCE_DIR}/bench/web/TowerBuilder.cpp
+  ${PROJECT_SOURCE_DIR}/bench/TowerRig.cpp)
+target_include_directories(tower_bench_page PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+target_link_libraries(tower_bench_page PRIVATE app engine_sdl)
+get_target_property(tower_link_options tower LINK_OPTIONS)
+string(REPLACE "'_tower_step_ms'" "'_tower_step_ms','_tower_bench_build'" tower_bench_link_options
+  "${tower_link_options}")
+target_link_options(tower_bench_page PRIVATE ${tower_bench_link_options})
+set_target_properties(tower_bench_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TOWER_BENCH_PAGE_DIR}
+  OUTPUT_NAME tower SUFFIX ".js")
+add_custom_target(bench_page ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${tower_page_files} ${TOWER_BENCH_PAGE_DIR}
+  DEPENDS ${tower_page_files} tower_bench_page)
