@@ -1,9 +1,13 @@
 #include "engine/sdl/Audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -51,6 +55,24 @@ void Notes(std::vector<float>& out, int rate, const std::vector<Note>& notes, do
       out[first + i] += static_cast<float>(gain * v * Envelope(t, 0.004, decay));
     }
   }
+}
+
+void DropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/,
+                     ...) {}
+
+// Without a sound card, ALSA writes several lines of its own to stderr while
+// SDL looks for a device; the failure is reported once, in our log, instead.
+// The library is found at run time since SDL may load it that way too.
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&DropAlsaMessage);
+    // Stays loaded: the handler is called for as long as the process runs.
+  });
 }
 
 }  // namespace
@@ -132,13 +154,15 @@ std::vector<float> Audio::Synthesize(const std::string& name, int rate) {
 }
 
 Audio::~Audio() {
+  if (opener_.joinable()) opener_.join();
   if (device_) SDL_CloseAudioDevice(device_);
 }
 
-bool Audio::Open() {
+void Audio::OpenDevice() {
+  QuietAlsa();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("no sound: ") + SDL_GetError());
-    return false;
+    return;
   }
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
@@ -147,11 +171,12 @@ bool Audio::Open() {
   want.samples = 512;
   want.callback = &Audio::Callback;
   want.userdata = this;
-  device_ =
+  // Opened paused; the main thread starts it once it has seen the device.
+  const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (!device_) {
+  if (!device) {
     Log::Warning(std::string("no sound: ") + SDL_GetError());
-    return false;
+    return;
   }
   rate_ = have.freq > 0 ? have.freq : 44100;
   channels_ = have.channels > 0 ? have.channels : 1;
@@ -159,8 +184,24 @@ bool Audio::Open() {
     cues_[name] = Synthesize(name, rate_);
   }
   voices_.reserve(kMaxVoices);
-  SDL_PauseAudioDevice(device_, 0);
-  return true;
+  device_ = device;
+}
+
+bool Audio::Ready() {
+  if (opener_.joinable()) {
+    if (!settled_.load(std::memory_order_acquire)) return false;
+    opener_.join();
+    if (device_ && !paused_) SDL_PauseAudioDevice(device_, 0);
+  }
+  return device_ != 0;
+}
+
+bool Audio::IsOpen() { return Ready(); }
+
+void Audio::WaitUntilSettled() {
+  if (!opener_.joinable()) return;
+  while (!settled_.load(std::memory_order_acquire)) SDL_Delay(1);
+  Ready();
 }
 
 void Audio::Callback(void* self, Uint8* stream, int len) {
@@ -190,7 +231,7 @@ void Audio::Mix(float* out, int frames) {
 }
 
 void Audio::Play(const std::string& name, float pitch) {
-  if (!device_ || muted_ || paused_) return;
+  if (muted_ || paused_ || !Ready()) return;
   const auto it = cues_.find(name);
   if (it == cues_.end() || it->second.empty()) return;
   const float p = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
@@ -201,7 +242,7 @@ void Audio::Play(const std::string& name, float pitch) {
 }
 
 void Audio::StopAll() {
-  if (!device_) return;
+  if (!Ready()) return;
   SDL_LockAudioDevice(device_);
   voices_.clear();
   SDL_UnlockAudioDevice(device_);
@@ -209,13 +250,26 @@ void Audio::StopAll() {
 
 void Audio::SetMuted(bool muted) {
   muted_ = muted;
-  if (muted) StopAll();
+  if (muted) {
+    StopAll();
+    return;
+  }
+  if (opener_.joinable() || settled_.load(std::memory_order_acquire)) return;  // opening, open or tried once
+  try {
+    opener_ = std::thread([this] {
+      OpenDevice();
+      settled_.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    OpenDevice();  // no thread to be had: open it here
+    settled_.store(true, std::memory_order_release);
+  }
 }
 
 void Audio::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  if (!device_) return;
+  if (!Ready()) return;  // a device still opening starts in the state asked for last
   if (paused) StopAll();
   SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }

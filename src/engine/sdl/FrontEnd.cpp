@@ -236,8 +236,7 @@ class Session {
         Log::Error("cannot set up drawing: " + error);
         return 1;
       }
-      Audio audio;
-      audio.Open();
+      Audio audio;  // opens no device while muted
       audio.SetMuted(o_.mute || engine::Preferences::GetString("mute", "0") == "1");
       engine::UrlOpener::SetHandler(&OpenUrl);
       code = Loop(surface, drawing, audio);
