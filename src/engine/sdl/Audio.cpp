@@ -154,14 +154,14 @@ std::vector<float> Audio::Synthesize(const std::string& name, int rate) {
 }
 
 Audio::~Audio() {
-  if (opener_.joinable()) opener_.join();
+  WaitUntilSettled();
   if (device_) SDL_CloseAudioDevice(device_);
 }
 
 void Audio::OpenDevice() {
   QuietAlsa();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("no sound: ") + SDL_GetError());
+    problem_ = std::string("no sound: ") + SDL_GetError();
     return;
   }
   SDL_AudioSpec want{}, have{};
@@ -175,7 +175,7 @@ void Audio::OpenDevice() {
   const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (!device) {
-    Log::Warning(std::string("no sound: ") + SDL_GetError());
+    problem_ = std::string("no sound: ") + SDL_GetError();
     return;
   }
   rate_ = have.freq > 0 ? have.freq : 44100;
@@ -191,6 +191,7 @@ bool Audio::Ready() {
   if (opener_.joinable()) {
     if (!settled_.load(std::memory_order_acquire)) return false;
     opener_.join();
+    if (!problem_.empty()) Log::Warning(problem_);
     if (device_ && !paused_) SDL_PauseAudioDevice(device_, 0);
   }
   return device_ != 0;
@@ -263,6 +264,7 @@ void Audio::SetMuted(bool muted) {
   } catch (const std::system_error&) {
     OpenDevice();  // no thread to be had: open it here
     settled_.store(true, std::memory_order_release);
+    if (!problem_.empty()) Log::Warning(problem_);
   }
 }
 

@@ -56,6 +56,7 @@ class Audio {
   std::thread opener_;
   std::atomic<bool> settled_{false};
   SDL_AudioDeviceID device_ = 0;
+  std::string problem_;  // why there is no sound, logged by the main thread
   int rate_ = 44100;
   int channels_ = 1;
   bool muted_ = true;  // and nothing opened until unmuted
