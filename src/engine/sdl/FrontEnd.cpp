@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,7 +147,7 @@ struct Drawing {
     if (vertexArray) gl.DeleteVertexArrays(1, &vertexArray);
   }
 
-  bool Init(const std::string& fontPath, std::string& error) {
+  bool Init(FontFiles fonts, std::string& error) {
     // Core and ES contexts need a vertex array bound; one serves for everything.
     if (gl.flavour != GlFlavour::Legacy21) {
       gl.GenVertexArrays(1, &vertexArray);
@@ -154,7 +155,7 @@ struct Drawing {
     }
     indices.Init(gl);
     if (!quads.Init(gl, indices, error) || !world.Init(error)) return false;
-    atlas.Init(fontPath);
+    atlas.Init(std::move(fonts));
     atlas.beforeReset = [this] { quads.Flush(); };
     return true;
   }
@@ -195,6 +196,7 @@ class Session {
       : engine_(engine), o_(o), beforeFrame_(beforeFrame), windowedW_(o.width), windowedH_(o.height) {}
 
   int Run() {
+    fonts_ = FontFiles::FindInBackground(o_.fontPath);  // while the window opens
     engine::Input& input = engine_.GetInput();
     if (o_.forceHandheld) input.deviceType = engine::DeviceType::Handheld;
     const bool touch = input.deviceType != engine::DeviceType::Desktop;
@@ -232,7 +234,7 @@ class Session {
     int code = 0;
     {
       Drawing drawing(surface.gl);
-      if (!drawing.Init(o_.fontPath, error)) {
+      if (!drawing.Init(fonts_.get(), error)) {
         Log::Error("cannot set up drawing: " + error);
         return 1;
       }
@@ -387,6 +389,7 @@ class Session {
   const WindowOptions& o_;
   const BeforeFrame& beforeFrame_;
   PointerInput pointer_;
+  std::shared_future<FontFiles> fonts_;
   bool focused_ = true;
   int windowedW_, windowedH_;  // to return to after fullscreen
 };

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +32,20 @@ struct TextLine {
   float width = 0;  // pixels
 };
 
+// The regular and bold font files, found and read into memory once; every
+// size is opened from these bytes.
+struct FontFiles {
+  std::string regularPath, boldPath;
+  std::shared_ptr<const std::vector<unsigned char>> regular, bold;  // one buffer when one file serves both
+  bool fakeBold = false;                                            // bold by style
+  std::vector<std::string> errors;                                  // for the log, in order
+
+  // `fontFile` (may be empty) overrides the fontconfig choice for both.
+  static FontFiles Find(const std::string& fontFile);
+  // The same on a worker thread, so it overlaps the window's start.
+  static std::shared_future<FontFiles> FindInBackground(const std::string& fontFile);
+};
+
 class GlyphAtlas {
  public:
   explicit GlyphAtlas(const GlApi& gl) : gl_(gl) {}
@@ -37,10 +53,10 @@ class GlyphAtlas {
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-  // Finds the fonts and creates the texture. `fontFile` (may be empty)
-  // overrides the fontconfig choice for regular and bold text. False when no
-  // font can be opened: text is then not drawn.
-  bool Init(const std::string& fontFile);
+  // Takes the fonts and creates the texture. False when no font can be
+  // opened: text is then not drawn.
+  bool Init(FontFiles fonts);
+  bool Init(const std::string& fontFile) { return Init(FontFiles::Find(fontFile)); }
   bool HasFont() const { return !regularPath_.empty(); }
   const std::string& FontPath() const { return regularPath_; }
 
@@ -82,8 +98,8 @@ class GlyphAtlas {
   void Reset();
 
   const GlApi& gl_;
-  std::string regularPath_, boldPath_;
-  bool fakeBold_ = false;  // one file for both: bold by style
+  std::string regularPath_;
+  FontFiles files_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<Key, Glyph, KeyHash> glyphs_;
 
