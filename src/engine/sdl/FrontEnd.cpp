@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -242,6 +244,12 @@ class Session {
       audio.SetMuted(o_.mute || engine::Preferences::GetString("mute", "0") == "1");
       engine::UrlOpener::SetHandler(&OpenUrl);
       code = Loop(surface, drawing, audio);
+      // For the start-up benchmark: with --frames 1 this is right after the first frame was shown.
+      if (std::getenv("TOWER_TIME_SHOWN")) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        std::fprintf(stderr, "shown at %lld ns\n", static_cast<long long>(ns.count()));
+      }
       engine::UrlOpener::SetHandler(nullptr);
     }
     return code;
