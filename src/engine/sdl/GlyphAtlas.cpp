@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kPad = 1;
 constexpr int kWhiteBlock = 4;
+constexpr int kFirstHeight = 512;
 
 // Path of the best match for the family at this weight, or "" when fontconfig has nothing.
 std::string MatchFont(FcConfig* config, const char* family, int weight) {
@@ -143,7 +144,10 @@ bool GlyphAtlas::Init(FontFiles fonts) {
 
   GLint maxSize = 0;
   gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  size_ = std::clamp(static_cast<int>(maxSize), 256, 2048);
+  // As wide as it may be, so glyphs sit where they always have, but short at
+  // first (a software driver clears every new texture) and taller when full.
+  width_ = maxHeight_ = std::clamp(static_cast<int>(maxSize), 256, 2048);
+  height_ = std::min(kFirstHeight, maxHeight_);
   gl_.GenTextures(1, &texture_);
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -151,7 +155,7 @@ bool GlyphAtlas::Init(FontFiles fonts) {
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Left undefined: only texels written below are ever sampled.
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_, size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   Reset();
   if (HasFont() && !Font(32, false)) {
     Log::Error("cannot open the font " + regularPath_ + ": " + TTF_GetError());
@@ -171,7 +175,8 @@ void GlyphAtlas::Reset() {
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock + kPad, kWhiteBlock + kPad, GL_RGBA, GL_UNSIGNED_BYTE,
                     block.data());
-  whiteU_ = whiteV_ = (kWhiteBlock * 0.5f) / static_cast<float>(size_);
+  whiteU_ = (kWhiteBlock * 0.5f) / static_cast<float>(width_);
+  whiteV_ = (kWhiteBlock * 0.5f) / static_cast<float>(height_);
   shelfX_ = kWhiteBlock + kPad;
   shelfY_ = 0;
   shelfH_ = kWhiteBlock;
@@ -218,13 +223,13 @@ int GlyphAtlas::Kerning(char32_t previous, char32_t c, int px, bool bold) {
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
-  if (w + kPad > size_ || h + kPad > size_) return false;
-  if (shelfX_ + w + kPad > size_) {
+  if (w + kPad > width_ || h + kPad > height_) return false;
+  if (shelfX_ + w + kPad > width_) {
     shelfY_ += shelfH_ + kPad;
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + h + kPad > size_) return false;
+  if (shelfY_ + h + kPad > height_) return false;
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + kPad;
@@ -271,6 +276,11 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
   int ax = 0, ay = 0;
   if (!Place(w, h, ax, ay)) {
     if (beforeReset) beforeReset();
+    if (height_ < maxHeight_) {
+      height_ = std::min(height_ * 2, maxHeight_);
+      gl_.BindTexture(GL_TEXTURE_2D, texture_);
+      gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     Reset();
     if (!Place(w, h, ax, ay)) {
       SDL_FreeSurface(s);
@@ -281,7 +291,7 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
   // beyond its edges (the atlas itself is never cleared). The ring lies in
   // the padding between glyphs, or off the texture's edge, where it is cut.
   const int rx0 = std::max(ax - 1, 0), ry0 = std::max(ay - 1, 0);
-  const int rx1 = std::min(ax + w + 1, size_), ry1 = std::min(ay + h + 1, size_);
+  const int rx1 = std::min(ax + w + 1, width_), ry1 = std::min(ay + h + 1, height_);
   const int rw = rx1 - rx0, rh = ry1 - ry0;
   std::vector<std::uint32_t> bitmap(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh), 0x00FFFFFFu);
   for (int y = 0; y < h; ++y) {
@@ -294,11 +304,11 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   gl_.TexSubImage2D(GL_TEXTURE_2D, 0, rx0, ry0, rw, rh, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.data());
-  const float inv = 1.0f / static_cast<float>(size_);
-  g.u0 = static_cast<float>(ax) * inv;
-  g.v0 = static_cast<float>(ay) * inv;
-  g.u1 = static_cast<float>(ax + w) * inv;
-  g.v1 = static_cast<float>(ay + h) * inv;
+  const float invW = 1.0f / static_cast<float>(width_), invH = 1.0f / static_cast<float>(height_);
+  g.u0 = static_cast<float>(ax) * invW;
+  g.v0 = static_cast<float>(ay) * invH;
+  g.u1 = static_cast<float>(ax + w) * invW;
+  g.v1 = static_cast<float>(ay + h) * invH;
   g.width = w;
   g.height = h;
   g.left = x0 - std::max(0, -minx);

@@ -104,7 +104,7 @@ class GlyphAtlas {
   std::unordered_map<Key, Glyph, KeyHash> glyphs_;
 
   GLuint texture_ = 0;
-  int size_ = 0;
+  int width_ = 0, height_ = 0, maxHeight_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   float whiteU_ = 0, whiteV_ = 0;
 };

@@ -79,3 +79,25 @@ TEST_F(FontAtlas, AnUnreadableFontFileFallsBackToTheSystemFont) {
   EXPECT_TRUE(atlas.Init(fonts));
   EXPECT_GT(atlas.Get(U'A', 24, true).width, 0);
 }
+
+// The atlas starts short and grows when full: queued text is drawn first,
+// and every glyph handed out afterwards lies inside the grown texture.
+TEST_F(FontAtlas, AFullAtlasGrowsAndKeepsHandingOutWholeGlyphs) {
+  engine::sdl::GlyphAtlas atlas(gl_);
+  ASSERT_TRUE(atlas.Init(engine::sdl::FontFiles::Find(""))) << "no system font (fonts-dejavu-core)";
+  int resets = 0;
+  atlas.beforeReset = [&] { ++resets; };
+  const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int px : {200, 260, 320}) {
+    for (char32_t c : letters) {
+      const engine::sdl::Glyph g = atlas.Get(c, px, false);
+      ASSERT_GT(g.width, 0);
+      EXPECT_GE(g.u0, 0.0f);
+      EXPECT_GE(g.v0, 0.0f);
+      EXPECT_LE(g.u1, 1.0f);
+      EXPECT_LE(g.v1, 1.0f);
+      EXPECT_LT(g.v0, g.v1);
+    }
+  }
+  EXPECT_GE(resets, 2) << "that much text should have grown the texture more than once";
+}
