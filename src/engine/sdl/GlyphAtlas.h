@@ -56,7 +56,6 @@ class GlyphAtlas {
   // Takes the fonts and creates the texture. False when no font can be
   // opened: text is then not drawn.
   bool Init(FontFiles fonts);
-  bool Init(const std::string& fontFile) { return Init(FontFiles::Find(fontFile)); }
   bool HasFont() const { return !regularPath_.empty(); }
   const std::string& FontPath() const { return regularPath_; }
 
