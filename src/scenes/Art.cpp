@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/render/Render.h"
 
@@ -50,6 +51,16 @@ Color Grey(float v) {
   return {v, v, v, 1};
 }
 
+// The corner values of the lattice cell last used with one lattice and
+// seed, per painting thread: neighbouring pixels mostly share a cell, and
+// hashing the corners is most of the cost of painting.
+struct Corners {
+  int x0 = -1, y0 = -1, px = 0, py = 0;
+  std::uint32_t seed = 0;
+  float c00 = 0, c10 = 0, c01 = 0, c11 = 0;
+};
+thread_local Corners t_corners[64];
+
 // Value noise on a px-by-py lattice over the unit square, 0..1.
 float ValueNoise(float u, float v, int px, int py, std::uint32_t seed) {
   const float fx = u * static_cast<float>(px);
@@ -60,8 +71,12 @@ float ValueNoise(float u, float v, int px, int py, std::uint32_t seed) {
   const float ty = Smooth(fy - static_cast<float>(iy));
   const int x0 = Wrap(ix, px), x1 = Wrap(ix + 1, px);
   const int y0 = Wrap(iy, py), y1 = Wrap(iy + 1, py);
-  const float a = Mix(Hash01(x0, y0, seed), Hash01(x1, y0, seed), tx);
-  const float b = Mix(Hash01(x0, y1, seed), Hash01(x1, y1, seed), tx);
+  Corners& k = t_corners[(seed * 7u + static_cast<std::uint32_t>(px) * 13u + static_cast<std::uint32_t>(py)) & 63u];
+  if (k.x0 != x0 || k.y0 != y0 || k.px != px || k.py != py || k.seed != seed) {
+    k = {x0, y0, px, py, seed, Hash01(x0, y0, seed), Hash01(x1, y0, seed), Hash01(x0, y1, seed), Hash01(x1, y1, seed)};
+  }
+  const float a = Mix(k.c00, k.c10, tx);
+  const float b = Mix(k.c01, k.c11, tx);
   return Mix(a, b, ty);
 }
 
@@ -285,17 +300,34 @@ Color Night(float u, float v) {
   const float haze = SmoothStep(0.55f, 0.8f, Fbm(u, v, 2, 2, 4, 91));
   c = MixColor(c, Color{0.2f, 0.14f, 0.34f}, haze * 0.45f);
   constexpr int grid = 24;
+  // Each cell's star (or none), hashed once rather than for every pixel around it.
+  struct Cell {
+    bool lit;
+    float x, y, size;
+  };
+  static const std::vector<Cell> cells = [] {
+    std::vector<Cell> all;
+    for (int gy = 0; gy < grid; ++gy) {
+      for (int gx = 0; gx < grid; ++gx) {
+        all.push_back({Hash01(gx, gy, 92) <= 0.45f, Hash01(gx, gy, 93), Hash01(gx, gy, 94),
+                       0.0025f + 0.004f * Hash01(gx, gy, 95)});
+      }
+    }
+    return all;
+  }();
   const int cx = static_cast<int>(std::floor(u * grid)), cy = static_cast<int>(std::floor(v * grid));
   float star = 0;
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       const int gx = Wrap(cx + dx, grid), gy = Wrap(cy + dy, grid);
-      if (Hash01(gx, gy, 92) > 0.45f) continue;
-      const float sx = (static_cast<float>(cx + dx) + Hash01(gx, gy, 93)) / grid;
-      const float sy = (static_cast<float>(cy + dy) + Hash01(gx, gy, 94)) / grid;
-      const float size = 0.0025f + 0.004f * Hash01(gx, gy, 95);
+      const Cell& cell = cells[static_cast<std::size_t>(gy * grid + gx)];
+      if (!cell.lit) continue;
+      const float sx = (static_cast<float>(cx + dx) + cell.x) / grid;
+      const float sy = (static_cast<float>(cy + dy) + cell.y) / grid;
+      // At a star's size or further it adds nothing, and hypot is never below either side.
+      if (std::fabs(u - sx) >= cell.size || std::fabs(v - sy) >= cell.size) continue;
       const float d = std::hypot(u - sx, v - sy);
-      star = std::max(star, 1.0f - SmoothStep(size * 0.3f, size, d));
+      star = std::max(star, 1.0f - SmoothStep(cell.size * 0.3f, cell.size, d));
     }
   }
   return MixColor(c, Color{1.0f, 0.97f, 0.88f}, star);
