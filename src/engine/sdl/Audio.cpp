@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 
 #include "engine/core/Log.h"
 
@@ -187,10 +186,18 @@ void Audio::OpenDevice() {
   device_ = device;
 }
 
+int Audio::OpenerMain(void* self) {
+  auto* a = static_cast<Audio*>(self);
+  a->OpenDevice();
+  a->settled_.store(true, std::memory_order_release);
+  return 0;
+}
+
 bool Audio::Ready() {
-  if (opener_.joinable()) {
+  if (opener_) {
     if (!settled_.load(std::memory_order_acquire)) return false;
-    opener_.join();
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
     if (!problem_.empty()) Log::Warning(problem_);
     if (device_ && !paused_) SDL_PauseAudioDevice(device_, 0);
   }
@@ -200,7 +207,7 @@ bool Audio::Ready() {
 bool Audio::IsOpen() { return Ready(); }
 
 void Audio::WaitUntilSettled() {
-  if (!opener_.joinable()) return;
+  if (!opener_) return;
   while (!settled_.load(std::memory_order_acquire)) SDL_Delay(1);
   Ready();
 }
@@ -255,13 +262,10 @@ void Audio::SetMuted(bool muted) {
     StopAll();
     return;
   }
-  if (opener_.joinable() || settled_.load(std::memory_order_acquire)) return;  // opening, open or tried once
-  try {
-    opener_ = std::thread([this] {
-      OpenDevice();
-      settled_.store(true, std::memory_order_release);
-    });
-  } catch (const std::system_error&) {
+  if (opener_ || settled_.load(std::memory_order_acquire)) return;  // opening, open or tried once
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
+  opener_ = SDL_CreateThread(&Audio::OpenerMain, "audio-open", this);
+  if (!opener_) {
     OpenDevice();  // no thread to be had: open it here
     settled_.store(true, std::memory_order_release);
     if (!problem_.empty()) Log::Warning(problem_);

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine::sdl {
@@ -50,10 +49,11 @@ class Audio {
   void Mix(float* out, int frames);
   void StopAll();
   void OpenDevice();  // on the opener thread
+  static int OpenerMain(void* self);
   bool Ready();       // the device is open; joins the opener the first time it has finished
 
   // Written by the opener thread until `settled_`, then only by the main thread.
-  std::thread opener_;
+  SDL_Thread* opener_ = nullptr;
   std::atomic<bool> settled_{false};
   SDL_AudioDeviceID device_ = 0;
   std::string problem_;  // why there is no sound, logged by the main thread
