@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -36,14 +35,17 @@ std::string MatchFont(FcConfig* config, const char* family, int weight) {
   return path;
 }
 
-// The whole file, or null when it cannot be read.
+// The whole file, or null when it cannot be read or is far too big for a font.
 std::shared_ptr<const std::vector<unsigned char>> ReadFile(const std::string& path) {
+  constexpr std::streamoff kMaxBytes = 256 << 20;
   if (path.empty()) return nullptr;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                            std::istreambuf_iterator<char>());
-  if (in.bad() || bytes->empty()) return nullptr;
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || size > kMaxBytes) return nullptr;
+  auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
   return bytes;
 }
 
@@ -166,7 +168,7 @@ bool GlyphAtlas::Init(FontFiles fonts) {
 
 void GlyphAtlas::Reset() {
   glyphs_.clear();
-  // The white block for untextured shapes, ringed (right and top) by clear texels like every glyph.
+  // The white block for untextured shapes, ringed by clear texels on the sides that face glyphs.
   std::vector<std::uint32_t> block(static_cast<std::size_t>(kWhiteBlock + kPad) * (kWhiteBlock + kPad), 0x00FFFFFFu);
   for (int y = 0; y < kWhiteBlock; ++y) {
     for (int x = 0; x < kWhiteBlock; ++x) block[static_cast<std::size_t>(y * (kWhiteBlock + kPad) + x)] = 0xFFFFFFFFu;
