@@ -89,9 +89,7 @@ Launch Run(const std::vector<std::string>& argv) {
 std::filesystem::path g_dataDir;
 
 std::vector<std::string> Bare() { return {TOWER_BARE_WINDOW}; }
-std::vector<std::string> Game() {
-  return {TOWER_GAME, "--mute", "--frames", "1", "--data-dir", g_dataDir.string()};
-}
+std::vector<std::string> Game() { return {TOWER_GAME, "--mute", "--frames", "1", "--data-dir", g_dataDir.string()}; }
 
 // One repetition: the bare program and the game, one after the other, in
 // turns (which goes first alternates, so neither always meets a busier machine).
@@ -114,12 +112,8 @@ void BM_Start(benchmark::State& state) {
     state.counters["game_shown_ms"] = game.shownMs;
   }
 }
-BENCHMARK(BM_Start)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(15)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Start)->UseManualTime()->Iterations(1)->Repetitions(15)->DisplayAggregatesOnly(true)->Unit(
+    benchmark::kMillisecond);
 
 void ReportTargets(bench::TargetReporter& r) {
   const double bare = r.Counter("BM_Start", "", "bare_ms"), game = r.Counter("BM_Start", "", "game_ms");

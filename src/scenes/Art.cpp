@@ -362,15 +362,15 @@ const Art& TheArt() {
   static const Art art = [] {
     using engine::Shading;
     const std::vector<std::shared_ptr<engine::Texture>> t = PaintAll({{256, 128, "wood", Wood},
-                                                                     {256, 128, "stone", Stone},
-                                                                     {256, 128, "brick", Brick},
-                                                                     {128, 128, "metal", Metal},
-                                                                     {256, 128, "marble", Marble},
-                                                                     {128, 128, "ice", Ice},
-                                                                     {128, 128, "crate", Crate},
-                                                                     {256, 256, "sky", Sky},
-                                                                     {256, 256, "night", Night},
-                                                                     {256, 256, "sunset", Sunset}});
+                                                                      {256, 128, "stone", Stone},
+                                                                      {256, 128, "brick", Brick},
+                                                                      {128, 128, "metal", Metal},
+                                                                      {256, 128, "marble", Marble},
+                                                                      {128, 128, "ice", Ice},
+                                                                      {128, 128, "crate", Crate},
+                                                                      {256, 256, "sky", Sky},
+                                                                      {256, 256, "night", Night},
+                                                                      {256, 256, "sunset", Sunset}});
     const Color white{1, 1, 1, 1};
     Art a;
     a.designs.push_back(MakeMaterial("Wood", {0.9f, 0.56f, 0.22f}, t[0], Shading::Lit));

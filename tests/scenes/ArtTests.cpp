@@ -54,5 +54,6 @@ TEST(Art, DesignsAndBackgroundsKeepTheirPixels) {
                                      {"Marble", 0x96845b95b2d348a5ull},
                                      {"Ice", 0xde3bf9cdb70ad2ebull},
                                      {"Crate", 0xc3ce5b862d3ebf21ull}});
-  ExpectPictures(BackgroundMaterials(), {{"Sky", 0x1c2fe091e171d69eull}, {"Night", 0xd30b2027bf706fa6ull}, {"Sunset", 0xf6239f719553200full}});
+  ExpectPictures(BackgroundMaterials(),
+                 {{"Sky", 0x1c2fe091e171d69eull}, {"Night", 0xd30b2027bf706fa6ull}, {"Sunset", 0xf6239f719553200full}});
 }

@@ -50,7 +50,7 @@ class Audio {
   void StopAll();
   void OpenDevice();  // on the opener thread
   static int OpenerMain(void* self);
-  bool Ready();       // the device is open; joins the opener the first time it has finished
+  bool Ready();  // the device is open; joins the opener the first time it has finished
 
   // Written by the opener thread until `settled_`, then only by the main thread.
   SDL_Thread* opener_ = nullptr;

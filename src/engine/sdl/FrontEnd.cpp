@@ -246,8 +246,8 @@ class Session {
       code = Loop(surface, drawing, audio);
       // For the start-up benchmark: with --frames 1 this is right after the first frame was shown.
       if (std::getenv("TOWER_TIME_SHOWN")) {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
         std::fprintf(stderr, "shown at %lld ns\n", static_cast<long long>(ns.count()));
       }
       engine::UrlOpener::SetHandler(nullptr);

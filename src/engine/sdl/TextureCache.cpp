@@ -15,7 +15,8 @@ std::vector<std::uint32_t> HalveRgba(const std::vector<std::uint32_t>& src, int 
   };
   for (int y = 0; y < outH; ++y) {
     for (int x = 0; x < outW; ++x) {
-      const std::uint32_t p[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1), at(2 * x + 1, 2 * y + 1)};
+      const std::uint32_t p[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
+                                  at(2 * x + 1, 2 * y + 1)};
       std::uint32_t mixed = 0;
       for (int c = 0; c < 32; c += 8) {
         auto ch = [c](std::uint32_t v) { return (v >> c) & 0xFFu; };

@@ -1,9 +1,8 @@
 // The cues are made by code: each one must be a short, audible, unclipped
 // sound, and nothing else may make one. The device opens only when sound is
 // wanted, off the main thread.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
