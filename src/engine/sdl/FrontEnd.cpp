@@ -146,23 +146,44 @@ struct Drawing {
   GLuint vertexArray = 0;
 
   ~Drawing() {
+    Settle();
     if (vertexArray) gl.DeleteVertexArrays(1, &vertexArray);
   }
 
-  bool Init(FontFiles fonts, std::string& error) {
-    // Core and ES contexts need a vertex array bound; one serves for everything.
-    if (gl.flavour != GlFlavour::Legacy21) {
-      gl.GenVertexArrays(1, &vertexArray);
-      gl.BindVertexArray(vertexArray);
-    }
-    indices.Init(gl);
-    if (!quads.Init(gl, indices, error) || !world.Init(error)) return false;
-    atlas.Init(std::move(fonts));
+  // The shader programs are built on a worker thread that holds the GL
+  // context meanwhile, so the scene's first frame is made alongside; the
+  // first Frame takes the context back. False when they cannot be built here
+  // and now (no thread to be had and the build failed).
+  bool StartInit(SDL_Window* window, SDL_GLContext context, FontFiles fonts, std::string& error) {
+    atlas.Init(std::move(fonts));  // here: it logs, and the log has no lock
     atlas.beforeReset = [this] { quads.Flush(); };
-    return true;
+    window_ = window;
+    context_ = context;
+    SDL_GL_MakeCurrent(window, nullptr);
+    builder_ = SDL_CreateThread(&Drawing::BuildOnWorker, "gl-programs", this);
+    if (builder_) return true;
+    SDL_GL_MakeCurrent(window, context);
+    built_ = Build(buildError_);
+    error = buildError_;
+    return built_;
+  }
+
+  // Has the context on this thread and the programs built; logs and ends the run when they could not be.
+  bool Ready() {
+    if (builder_) {
+      Settle();
+      if (!built_) {
+        Log::Error("cannot set up drawing: " + buildError_);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    }
+    return built_;
   }
 
   void Frame(engine::Scene& scene, int w, int h, bool paused) {
+    if (!Ready()) return;
     gl.Viewport(0, 0, w, h);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -171,6 +192,39 @@ struct Drawing {
     if (paused) canvas.DrawOverlay("Paused", w, h);
     textures.Collect();
   }
+
+ private:
+  bool Build(std::string& error) {
+    // Core and ES contexts need a vertex array bound; one serves for everything.
+    if (gl.flavour != GlFlavour::Legacy21) {
+      gl.GenVertexArrays(1, &vertexArray);
+      gl.BindVertexArray(vertexArray);
+    }
+    indices.Init(gl);
+    return quads.Init(gl, indices, error) && world.Init(error);
+  }
+
+  static int BuildOnWorker(void* self) {
+    auto* d = static_cast<Drawing*>(self);
+    SDL_GL_MakeCurrent(d->window_, d->context_);
+    d->built_ = d->Build(d->buildError_);
+    SDL_GL_MakeCurrent(d->window_, nullptr);
+    return 0;
+  }
+
+  // Waits for the worker and takes the context back.
+  void Settle() {
+    if (!builder_) return;
+    SDL_WaitThread(builder_, nullptr);
+    builder_ = nullptr;
+    SDL_GL_MakeCurrent(window_, context_);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  SDL_Thread* builder_ = nullptr;
+  bool built_ = false;
+  std::string buildError_;
 };
 
 bool Screenshot(const GlApi& gl, int w, int h, const std::string& path, std::string& error) {
@@ -236,7 +290,7 @@ class Session {
     int code = 0;
     {
       Drawing drawing(surface.gl);
-      if (!drawing.Init(fonts_.get(), error)) {
+      if (!drawing.StartInit(surface.window, surface.context, fonts_.get(), error)) {
         Log::Error("cannot set up drawing: " + error);
         return 1;
       }
@@ -251,6 +305,7 @@ class Session {
         std::fprintf(stderr, "shown at %lld ns\n", static_cast<long long>(ns.count()));
       }
       engine::UrlOpener::SetHandler(nullptr);
+      if (!drawing.Ready()) code = 1;
     }
     return code;
   }
