@@ -150,12 +150,12 @@ struct Drawing {
     if (vertexArray) gl.DeleteVertexArrays(1, &vertexArray);
   }
 
-  // The shader programs are built on a worker thread that holds the GL
-  // context meanwhile, so the scene's first frame is made alongside; the
-  // first Frame takes the context back. False when they cannot be built here
-  // and now (no thread to be had and the build failed).
+  // The shader programs and the glyph atlas are set up on a worker thread
+  // that holds the GL context meanwhile, so the scene's first frame is made
+  // alongside; the first Frame takes the context back. False when they
+  // cannot be built here and now (no thread to be had and the build failed).
   bool StartInit(SDL_Window* window, SDL_GLContext context, FontFiles fonts, std::string& error) {
-    atlas.Init(std::move(fonts));  // here: it logs, and the log has no lock
+    fonts_ = std::move(fonts);
     atlas.beforeReset = [this] { quads.Flush(); };
     window_ = window;
     context_ = context;
@@ -164,6 +164,7 @@ struct Drawing {
     if (builder_) return true;
     SDL_GL_MakeCurrent(window, context);
     built_ = Build(buildError_);
+    for (const std::string& p : atlas.Problems()) Log::Error(p);
     error = buildError_;
     return built_;
   }
@@ -172,6 +173,7 @@ struct Drawing {
   bool Ready() {
     if (builder_) {
       Settle();
+      for (const std::string& p : atlas.Problems()) Log::Error(p);
       if (!built_) {
         Log::Error("cannot set up drawing: " + buildError_);
         SDL_Event quit{};
@@ -201,6 +203,7 @@ struct Drawing {
       gl.BindVertexArray(vertexArray);
     }
     indices.Init(gl);
+    atlas.Init(std::move(fonts_));
     return quads.Init(gl, indices, error) && world.Init(error);
   }
 
@@ -223,6 +226,7 @@ struct Drawing {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   SDL_Thread* builder_ = nullptr;
+  FontFiles fonts_;
   bool built_ = false;
   std::string buildError_;
 };

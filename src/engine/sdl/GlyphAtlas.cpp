@@ -7,8 +7,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/core/Log.h"
-
 namespace engine::sdl {
 namespace {
 
@@ -141,7 +139,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 bool GlyphAtlas::Init(FontFiles fonts) {
   files_ = std::move(fonts);
-  for (const std::string& e : files_.errors) Log::Error(e);
+  problems_ = files_.errors;
   regularPath_ = files_.regular ? files_.regularPath : std::string();
 
   GLint maxSize = 0;
@@ -160,7 +158,7 @@ bool GlyphAtlas::Init(FontFiles fonts) {
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   Reset();
   if (HasFont() && !Font(32, false)) {
-    Log::Error("cannot open the font " + regularPath_ + ": " + TTF_GetError());
+    problems_.push_back("cannot open the font " + regularPath_ + ": " + TTF_GetError());
     regularPath_.clear();
   }
   return HasFont();

@@ -54,8 +54,10 @@ class GlyphAtlas {
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
   // Takes the fonts and creates the texture. False when no font can be
-  // opened: text is then not drawn.
+  // opened: text is then not drawn. What went wrong is kept for the log
+  // (it may run on a thread other than the log's).
   bool Init(FontFiles fonts);
+  const std::vector<std::string>& Problems() const { return problems_; }
   bool HasFont() const { return !regularPath_.empty(); }
   const std::string& FontPath() const { return regularPath_; }
 
@@ -99,6 +101,7 @@ class GlyphAtlas {
   const GlApi& gl_;
   std::string regularPath_;
   FontFiles files_;
+  std::vector<std::string> problems_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<Key, Glyph, KeyHash> glyphs_;
 
