@@ -1,11 +1,14 @@
 #include "scenes/Art.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <numbers>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/render/Render.h"
 
@@ -48,6 +51,16 @@ Color Grey(float v) {
   return {v, v, v, 1};
 }
 
+// The corner values of the lattice cell last used with one lattice and
+// seed, per painting thread: neighbouring pixels mostly share a cell, and
+// hashing the corners is most of the cost of painting.
+struct Corners {
+  int x0 = -1, y0 = -1, px = 0, py = 0;
+  std::uint32_t seed = 0;
+  float c00 = 0, c10 = 0, c01 = 0, c11 = 0;
+};
+thread_local Corners t_corners[64];
+
 // Value noise on a px-by-py lattice over the unit square, 0..1.
 float ValueNoise(float u, float v, int px, int py, std::uint32_t seed) {
   const float fx = u * static_cast<float>(px);
@@ -58,8 +71,12 @@ float ValueNoise(float u, float v, int px, int py, std::uint32_t seed) {
   const float ty = Smooth(fy - static_cast<float>(iy));
   const int x0 = Wrap(ix, px), x1 = Wrap(ix + 1, px);
   const int y0 = Wrap(iy, py), y1 = Wrap(iy + 1, py);
-  const float a = Mix(Hash01(x0, y0, seed), Hash01(x1, y0, seed), tx);
-  const float b = Mix(Hash01(x0, y1, seed), Hash01(x1, y1, seed), tx);
+  Corners& k = t_corners[(seed * 7u + static_cast<std::uint32_t>(px) * 13u + static_cast<std::uint32_t>(py)) & 63u];
+  if (k.x0 != x0 || k.y0 != y0 || k.px != px || k.py != py || k.seed != seed) {
+    k = {x0, y0, px, py, seed, Hash01(x0, y0, seed), Hash01(x1, y0, seed), Hash01(x0, y1, seed), Hash01(x1, y1, seed)};
+  }
+  const float a = Mix(k.c00, k.c10, tx);
+  const float b = Mix(k.c01, k.c11, tx);
   return Mix(a, b, ty);
 }
 
@@ -113,18 +130,67 @@ float LatticeDistance(float t, int n) {
   return std::min(frac, 1.0f - frac);
 }
 
-using PixelFn = std::function<Color(float u, float v)>;
+using PixelFn = Color (*)(float u, float v);
 
-std::shared_ptr<engine::Texture> Paint(int w, int h, const std::string& name, const PixelFn& fn) {
-  auto tex = std::make_shared<engine::Texture>(w, h, name);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
-      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
-      tex->SetPixel(x, y, fn(u, v));
+struct Picture {
+  int w, h;
+  const char* name;
+  PixelFn fn;
+};
+
+// Paints every picture with its rows shared out among a few threads. Each
+// pixel depends on its coordinates alone, so the split cannot change one.
+std::vector<std::shared_ptr<engine::Texture>> PaintAll(const std::vector<Picture>& pictures) {
+  constexpr int kBand = 8;  // rows per task
+  struct Task {
+    std::size_t picture;
+    int y0, y1;
+  };
+  std::vector<Task> tasks;
+  std::vector<std::vector<std::uint32_t>> rgba(pictures.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& p = pictures[i];
+    rgba[i].resize(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
+    for (int y = 0; y < p.h; y += kBand) tasks.push_back({i, y, std::min(y + kBand, p.h)});
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t t = next++; t < tasks.size(); t = next++) {
+      const Picture& p = pictures[tasks[t].picture];
+      std::uint32_t* out = rgba[tasks[t].picture].data();
+      for (int y = tasks[t].y0; y < tasks[t].y1; ++y) {
+        for (int x = 0; x < p.w; ++x) {
+          const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(p.w);
+          const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(p.h);
+          out[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.w) + static_cast<std::size_t>(x)] =
+              engine::Texture::PackRgba(p.fn(u, v));
+        }
+      }
+    }
+  };
+  const unsigned helpers = std::min(std::max(std::thread::hardware_concurrency(), 1u) - 1, 15u);
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < helpers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones there (and this one) finish the work
     }
   }
-  return tex;
+  work();
+  for (std::thread& t : threads) t.join();
+
+  std::vector<std::shared_ptr<engine::Texture>> textures;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& p = pictures[i];
+    auto tex = std::make_shared<engine::Texture>(p.w, p.h, p.name);
+    const std::uint32_t* in = rgba[i].data();
+    for (int y = 0; y < p.h; ++y) {
+      for (int x = 0; x < p.w; ++x) tex->SetPixelRgba(x, y, *in++);
+    }
+    textures.push_back(std::move(tex));
+  }
+  return textures;
 }
 
 // ---- Designs. Wide textures (2:1) cover one block height by twice that in width ----
@@ -234,17 +300,34 @@ Color Night(float u, float v) {
   const float haze = SmoothStep(0.55f, 0.8f, Fbm(u, v, 2, 2, 4, 91));
   c = MixColor(c, Color{0.2f, 0.14f, 0.34f}, haze * 0.45f);
   constexpr int grid = 24;
+  // Each cell's star (or none), hashed once rather than for every pixel around it.
+  struct Cell {
+    bool lit;
+    float x, y, size;
+  };
+  static const std::vector<Cell> cells = [] {
+    std::vector<Cell> all;
+    for (int gy = 0; gy < grid; ++gy) {
+      for (int gx = 0; gx < grid; ++gx) {
+        all.push_back({Hash01(gx, gy, 92) <= 0.45f, Hash01(gx, gy, 93), Hash01(gx, gy, 94),
+                       0.0025f + 0.004f * Hash01(gx, gy, 95)});
+      }
+    }
+    return all;
+  }();
   const int cx = static_cast<int>(std::floor(u * grid)), cy = static_cast<int>(std::floor(v * grid));
   float star = 0;
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       const int gx = Wrap(cx + dx, grid), gy = Wrap(cy + dy, grid);
-      if (Hash01(gx, gy, 92) > 0.45f) continue;
-      const float sx = (static_cast<float>(cx + dx) + Hash01(gx, gy, 93)) / grid;
-      const float sy = (static_cast<float>(cy + dy) + Hash01(gx, gy, 94)) / grid;
-      const float size = 0.0025f + 0.004f * Hash01(gx, gy, 95);
+      const Cell& cell = cells[static_cast<std::size_t>(gy * grid + gx)];
+      if (!cell.lit) continue;
+      const float sx = (static_cast<float>(cx + dx) + cell.x) / grid;
+      const float sy = (static_cast<float>(cy + dy) + cell.y) / grid;
+      // At a star's size or further it adds nothing, and hypot is never below either side.
+      if (std::fabs(u - sx) >= cell.size || std::fabs(v - sy) >= cell.size) continue;
       const float d = std::hypot(u - sx, v - sy);
-      star = std::max(star, 1.0f - SmoothStep(size * 0.3f, size, d));
+      star = std::max(star, 1.0f - SmoothStep(cell.size * 0.3f, cell.size, d));
     }
   }
   return MixColor(c, Color{1.0f, 0.97f, 0.88f}, star);
@@ -270,33 +353,43 @@ std::shared_ptr<engine::Material> MakeMaterial(std::string name, Color color, st
   return m;
 }
 
+// Designs and backgrounds are painted together, the first time either is asked for.
+struct Art {
+  std::vector<std::shared_ptr<engine::Material>> designs, backgrounds;
+};
+
+const Art& TheArt() {
+  static const Art art = [] {
+    using engine::Shading;
+    const std::vector<std::shared_ptr<engine::Texture>> t = PaintAll({{256, 128, "wood", Wood},
+                                                                      {256, 128, "stone", Stone},
+                                                                      {256, 128, "brick", Brick},
+                                                                      {128, 128, "metal", Metal},
+                                                                      {256, 128, "marble", Marble},
+                                                                      {128, 128, "ice", Ice},
+                                                                      {128, 128, "crate", Crate},
+                                                                      {256, 256, "sky", Sky},
+                                                                      {256, 256, "night", Night},
+                                                                      {256, 256, "sunset", Sunset}});
+    const Color white{1, 1, 1, 1};
+    Art a;
+    a.designs.push_back(MakeMaterial("Wood", {0.9f, 0.56f, 0.22f}, t[0], Shading::Lit));
+    a.designs.push_back(MakeMaterial("Stone", {0.36f, 0.56f, 0.82f}, t[1], Shading::Lit));
+    a.designs.push_back(MakeMaterial("Brick", {0.86f, 0.3f, 0.2f}, t[2], Shading::Lit));
+    a.designs.push_back(MakeMaterial("Metal", {0.3f, 0.7f, 0.8f}, t[3], Shading::Lit));
+    a.designs.push_back(MakeMaterial("Marble", {0.95f, 0.45f, 0.66f}, t[4], Shading::Lit));
+    a.designs.push_back(MakeMaterial("Ice", {0.4f, 0.8f, 1.0f}, t[5], Shading::Lit));
+    a.designs.push_back(MakeMaterial("Crate", {0.82f, 0.6f, 0.2f}, t[6], Shading::Lit));
+    a.backgrounds.push_back(MakeMaterial("Sky", white, t[7], Shading::Unlit));
+    a.backgrounds.push_back(MakeMaterial("Night", white, t[8], Shading::Unlit));
+    a.backgrounds.push_back(MakeMaterial("Sunset", white, t[9], Shading::Unlit));
+    return a;
+  }();
+  return art;
+}
+
 }  // namespace
 
-const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials() {
-  static const std::vector<std::shared_ptr<engine::Material>> designs = [] {
-    using engine::Shading;
-    std::vector<std::shared_ptr<engine::Material>> v;
-    v.push_back(MakeMaterial("Wood", {0.9f, 0.56f, 0.22f}, Paint(256, 128, "wood", Wood), Shading::Lit));
-    v.push_back(MakeMaterial("Stone", {0.36f, 0.56f, 0.82f}, Paint(256, 128, "stone", Stone), Shading::Lit));
-    v.push_back(MakeMaterial("Brick", {0.86f, 0.3f, 0.2f}, Paint(256, 128, "brick", Brick), Shading::Lit));
-    v.push_back(MakeMaterial("Metal", {0.3f, 0.7f, 0.8f}, Paint(128, 128, "metal", Metal), Shading::Lit));
-    v.push_back(MakeMaterial("Marble", {0.95f, 0.45f, 0.66f}, Paint(256, 128, "marble", Marble), Shading::Lit));
-    v.push_back(MakeMaterial("Ice", {0.4f, 0.8f, 1.0f}, Paint(128, 128, "ice", Ice), Shading::Lit));
-    v.push_back(MakeMaterial("Crate", {0.82f, 0.6f, 0.2f}, Paint(128, 128, "crate", Crate), Shading::Lit));
-    return v;
-  }();
-  return designs;
-}
+const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials() { return TheArt().designs; }
 
-const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials() {
-  static const std::vector<std::shared_ptr<engine::Material>> backgrounds = [] {
-    using engine::Shading;
-    const Color white{1, 1, 1, 1};
-    std::vector<std::shared_ptr<engine::Material>> v;
-    v.push_back(MakeMaterial("Sky", white, Paint(256, 256, "sky", Sky), Shading::Unlit));
-    v.push_back(MakeMaterial("Night", white, Paint(256, 256, "night", Night), Shading::Unlit));
-    v.push_back(MakeMaterial("Sunset", white, Paint(256, 256, "sunset", Sunset), Shading::Unlit));
-    return v;
-  }();
-  return backgrounds;
-}
+const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials() { return TheArt().backgrounds; }

@@ -1,9 +1,12 @@
 #include "engine/sdl/Audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "engine/core/Log.h"
 
@@ -51,6 +54,24 @@ void Notes(std::vector<float>& out, int rate, const std::vector<Note>& notes, do
       out[first + i] += static_cast<float>(gain * v * Envelope(t, 0.004, decay));
     }
   }
+}
+
+void DropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/,
+                     ...) {}
+
+// Without a sound card, ALSA writes several lines of its own to stderr while
+// SDL looks for a device; the failure is reported once, in our log, instead.
+// The library is found at run time since SDL may load it that way too.
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&DropAlsaMessage);
+    // Stays loaded: the handler is called for as long as the process runs.
+  });
 }
 
 }  // namespace
@@ -158,13 +179,15 @@ std::vector<float> Audio::Synthesize(const std::string& name, int rate) {
 }
 
 Audio::~Audio() {
+  WaitUntilSettled();
   if (device_) SDL_CloseAudioDevice(device_);
 }
 
-bool Audio::Open() {
+void Audio::OpenDevice() {
+  QuietAlsa();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("no sound: ") + SDL_GetError());
-    return false;
+    problem_ = std::string("no sound: ") + SDL_GetError();
+    return;
   }
   SDL_AudioSpec want{}, have{};
   want.freq = 44100;
@@ -173,11 +196,12 @@ bool Audio::Open() {
   want.samples = 512;
   want.callback = &Audio::Callback;
   want.userdata = this;
-  device_ =
+  // Opened paused; the main thread starts it once it has seen the device.
+  const SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-  if (!device_) {
-    Log::Warning(std::string("no sound: ") + SDL_GetError());
-    return false;
+  if (!device) {
+    problem_ = std::string("no sound: ") + SDL_GetError();
+    return;
   }
   rate_ = have.freq > 0 ? have.freq : 44100;
   channels_ = have.channels > 0 ? have.channels : 1;
@@ -185,8 +209,33 @@ bool Audio::Open() {
     cues_[name] = Synthesize(name, rate_);
   }
   voices_.reserve(kMaxVoices);
-  SDL_PauseAudioDevice(device_, 0);
-  return true;
+  device_ = device;
+}
+
+int Audio::OpenerMain(void* self) {
+  auto* a = static_cast<Audio*>(self);
+  a->OpenDevice();
+  a->settled_.store(true, std::memory_order_release);
+  return 0;
+}
+
+bool Audio::Ready() {
+  if (opener_) {
+    if (!settled_.load(std::memory_order_acquire)) return false;
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+    if (!problem_.empty()) Log::Warning(problem_);
+    if (device_ && !paused_) SDL_PauseAudioDevice(device_, 0);
+  }
+  return device_ != 0;
+}
+
+bool Audio::IsOpen() { return Ready(); }
+
+void Audio::WaitUntilSettled() {
+  if (!opener_) return;
+  while (!settled_.load(std::memory_order_acquire)) SDL_Delay(1);
+  Ready();
 }
 
 void Audio::Callback(void* self, Uint8* stream, int len) {
@@ -216,7 +265,7 @@ void Audio::Mix(float* out, int frames) {
 }
 
 void Audio::Play(const std::string& name, float pitch) {
-  if (!device_ || muted_ || paused_) return;
+  if (muted_ || paused_ || !Ready()) return;
   const auto it = cues_.find(name);
   if (it == cues_.end() || it->second.empty()) return;
   const float p = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
@@ -227,7 +276,7 @@ void Audio::Play(const std::string& name, float pitch) {
 }
 
 void Audio::StopAll() {
-  if (!device_) return;
+  if (!Ready()) return;
   SDL_LockAudioDevice(device_);
   voices_.clear();
   SDL_UnlockAudioDevice(device_);
@@ -235,13 +284,24 @@ void Audio::StopAll() {
 
 void Audio::SetMuted(bool muted) {
   muted_ = muted;
-  if (muted) StopAll();
+  if (muted) {
+    StopAll();
+    return;
+  }
+  if (opener_ || settled_.load(std::memory_order_acquire)) return;  // opening, open or tried once
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
+  opener_ = SDL_CreateThread(&Audio::OpenerMain, "audio-open", this);
+  if (!opener_) {
+    OpenDevice();  // no thread to be had: open it here
+    settled_.store(true, std::memory_order_release);
+    if (!problem_.empty()) Log::Warning(problem_);
+  }
 }
 
 void Audio::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  if (!device_) return;
+  if (!Ready()) return;  // a device still opening starts in the state asked for last
   if (paused) StopAll();
   SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }

@@ -1,9 +1,12 @@
-// Sound: the game's cues synthesized once at start-up and mixed by SDL's
-// audio thread. Without an audio device the game simply stays silent.
+// Sound: the game's cues synthesized once and mixed by SDL's audio thread.
+// The device is opened on a worker thread the first time sound is wanted, so
+// neither a muted start nor a slow sound server holds up the window. Without
+// an audio device the game simply stays silent.
 #pragma once
 
 #include <SDL.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,12 +20,15 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  // Opens the default device and synthesizes the cues. False when there is no device.
-  bool Open();
-  bool IsOpen() const { return device_ != 0; }
-  // Starts a cue (one of CueNames()); pitch scales the playback rate. Unknown names and muted or
-  // paused output play nothing.
+  // True once the device is open and its cues are ready; false while it is
+  // still opening, and for good when there is none.
+  bool IsOpen();
+  // Blocks until the device has opened or failed (a no-op when it was never asked for).
+  void WaitUntilSettled();
+  // Starts a cue (one of CueNames()); pitch scales the playback rate. Unknown
+  // names, muted or paused output and a device still opening play nothing.
   void Play(const std::string& name, float pitch = 1.0f);
+  // Unmuting opens the device (in the background) if it was never opened.
   void SetMuted(bool muted);
   bool Muted() const { return muted_; }
   // Paused while the window has no focus: silent, queued sounds dropped.
@@ -43,11 +49,18 @@ class Audio {
   static void Callback(void* self, Uint8* stream, int len);
   void Mix(float* out, int frames);
   void StopAll();
+  void OpenDevice();  // on the opener thread
+  static int OpenerMain(void* self);
+  bool Ready();  // the device is open; joins the opener the first time it has finished
 
+  // Written by the opener thread until `settled_`, then only by the main thread.
+  SDL_Thread* opener_ = nullptr;
+  std::atomic<bool> settled_{false};
   SDL_AudioDeviceID device_ = 0;
+  std::string problem_;  // why there is no sound, logged by the main thread
   int rate_ = 44100;
   int channels_ = 1;
-  bool muted_ = false;
+  bool muted_ = true;  // and nothing opened until unmuted
   bool paused_ = false;
   std::map<std::string, std::vector<float>> cues_;
   std::vector<Voice> voices_;  // touched by the audio thread under the device lock

@@ -4,7 +4,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,23 +147,46 @@ struct Drawing {
   GLuint vertexArray = 0;
 
   ~Drawing() {
+    Settle();
     if (vertexArray) gl.DeleteVertexArrays(1, &vertexArray);
   }
 
-  bool Init(const std::string& fontPath, std::string& error) {
-    // Core and ES contexts need a vertex array bound; one serves for everything.
-    if (gl.flavour != GlFlavour::Legacy21) {
-      gl.GenVertexArrays(1, &vertexArray);
-      gl.BindVertexArray(vertexArray);
-    }
-    indices.Init(gl);
-    if (!quads.Init(gl, indices, error) || !world.Init(error)) return false;
-    atlas.Init(fontPath);
+  // The shader programs and the glyph atlas are set up on a worker thread
+  // that holds the GL context meanwhile, so the scene's first frame is made
+  // alongside; the first Frame takes the context back. False when they
+  // cannot be built here and now (no thread to be had and the build failed).
+  bool StartInit(SDL_Window* window, SDL_GLContext context, FontFiles fonts, std::string& error) {
+    fonts_ = std::move(fonts);
     atlas.beforeReset = [this] { quads.Flush(); };
-    return true;
+    window_ = window;
+    context_ = context;
+    SDL_GL_MakeCurrent(window, nullptr);
+    builder_ = SDL_CreateThread(&Drawing::BuildOnWorker, "gl-programs", this);
+    if (builder_) return true;
+    SDL_GL_MakeCurrent(window, context);
+    built_ = Build(buildError_);
+    for (const std::string& p : atlas.Problems()) Log::Error(p);
+    error = buildError_;
+    return built_;
+  }
+
+  // Has the context on this thread and the programs built; logs and ends the run when they could not be.
+  bool Ready() {
+    if (builder_) {
+      Settle();
+      for (const std::string& p : atlas.Problems()) Log::Error(p);
+      if (!built_) {
+        Log::Error("cannot set up drawing: " + buildError_);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    }
+    return built_;
   }
 
   void Frame(engine::Scene& scene, int w, int h, bool paused, engine::Scene* overlay = nullptr, float fade = 0) {
+    if (!Ready()) return;
     gl.Viewport(0, 0, w, h);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -181,6 +207,41 @@ struct Drawing {
     canvas.Shape(half, half, 0, c, c, 0, 1);
     quads.Flush();
   }
+
+ private:
+  bool Build(std::string& error) {
+    // Core and ES contexts need a vertex array bound; one serves for everything.
+    if (gl.flavour != GlFlavour::Legacy21) {
+      gl.GenVertexArrays(1, &vertexArray);
+      gl.BindVertexArray(vertexArray);
+    }
+    indices.Init(gl);
+    atlas.Init(std::move(fonts_));
+    return quads.Init(gl, indices, error) && world.Init(error);
+  }
+
+  static int BuildOnWorker(void* self) {
+    auto* d = static_cast<Drawing*>(self);
+    SDL_GL_MakeCurrent(d->window_, d->context_);
+    d->built_ = d->Build(d->buildError_);
+    SDL_GL_MakeCurrent(d->window_, nullptr);
+    return 0;
+  }
+
+  // Waits for the worker and takes the context back.
+  void Settle() {
+    if (!builder_) return;
+    SDL_WaitThread(builder_, nullptr);
+    builder_ = nullptr;
+    SDL_GL_MakeCurrent(window_, context_);
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  SDL_Thread* builder_ = nullptr;
+  FontFiles fonts_;
+  bool built_ = false;
+  std::string buildError_;
 };
 
 bool Screenshot(const GlApi& gl, int w, int h, const std::string& path, std::string& error) {
@@ -219,6 +280,7 @@ class WindowRun::Session {
   }
 
   bool Start() {
+    fonts_ = FontFiles::FindInBackground(o_.fontPath);  // while the window opens
     engine::Input& input = engine_.GetInput();
     if (o_.forceHandheld) input.deviceType = engine::DeviceType::Handheld;
     const bool touch = input.deviceType != engine::DeviceType::Desktop;
@@ -243,6 +305,13 @@ class WindowRun::Session {
 
   // Writes the screenshot, if any, and closes everything; the exit code.
   int Finish() {
+    // For the start-up benchmark: with --frames 1 this is right after the first frame was shown.
+    if (std::getenv("TOWER_TIME_SHOWN")) {
+      const auto ns =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+      std::fprintf(stderr, "shown at %lld ns\n", static_cast<long long>(ns.count()));
+    }
+    if (drawing_ && !drawing_->Ready()) code_ = 1;
     if (!o_.screenshotPath.empty() && drawing_) {
       // Draw the final state once more (the shown buffer's content is gone after a swap).
       drawing_->Frame(engine_.CurrentScene(), w_, h_, false, &engine_.Overlay(), fade_.Alpha());
@@ -286,12 +355,11 @@ class WindowRun::Session {
     Log::Info("OpenGL: " + glString(GL_VERSION) + " on " + glString(GL_RENDERER));
 
     drawing_ = std::make_unique<Drawing>(surface.gl);
-    if (!drawing_->Init(o_.fontPath, error)) {
+    if (!drawing_->StartInit(surface.window, surface.context, fonts_.get(), error)) {
       Log::Error("cannot set up drawing: " + error);
       return false;
     }
-    audio_ = std::make_unique<Audio>();
-    audio_->Open();
+    audio_ = std::make_unique<Audio>();  // opens no device while muted
     audio_->SetMuted(o_.mute || engine::Preferences::GetString("mute", "0") == "1");
     engine::UrlOpener::SetHandler(&OpenUrl);
     return true;
@@ -468,6 +536,7 @@ class WindowRun::Session {
   const WindowOptions& o_;
   const BeforeFrame& beforeFrame_;
   PointerInput pointer_;
+  std::shared_future<FontFiles> fonts_;
   bool focused_ = true;
   int windowedW_, windowedH_;  // to return to after fullscreen
 

@@ -2,34 +2,23 @@
 
 #ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
-#else
-// Only the weights' names; there is no font lookup in a browser.
-#define FC_WEIGHT_REGULAR 80
-#define FC_WEIGHT_BOLD 200
 #endif
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-
-#include "engine/core/Log.h"
+#include <system_error>
 
 namespace engine::sdl {
 namespace {
 
 constexpr int kPad = 1;
 constexpr int kWhiteBlock = 4;
+constexpr int kFirstHeight = 512;
 
 // Path of the best match for the family at this weight, or "" when fontconfig has nothing.
-std::string MatchFont(const char* family, int weight) {
-#ifdef __EMSCRIPTEN__
-  // The browser has no font folders; the page packs the font and names it.
-  (void)family;
-  (void)weight;
-  return {};
-#else
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
+#ifndef __EMSCRIPTEN__
+std::string MatchFont(FcConfig* config, const char* family, int weight) {
   std::string path;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -44,12 +33,23 @@ std::string MatchFont(const char* family, int weight) {
     FcPatternDestroy(match);
   }
   FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
   return path;
 #endif
 }
 
-bool Readable(const std::string& path) { return !path.empty() && std::ifstream(path, std::ios::binary).good(); }
+// The whole file, or null when it cannot be read or is far too big for a font.
+std::shared_ptr<const std::vector<unsigned char>> ReadFile(const std::string& path) {
+  constexpr std::streamoff kMaxBytes = 256 << 20;
+  if (path.empty()) return nullptr;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return nullptr;
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || size > kMaxBytes) return nullptr;
+  auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), size)) return nullptr;
+  return bytes;
+}
 
 }  // namespace
 
@@ -94,45 +94,77 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
+FontFiles FontFiles::Find(const std::string& fontFile) {
+  FontFiles f;
+  if (!fontFile.empty()) {
+    f.regular = ReadFile(fontFile);
+    if (f.regular) {
+      f.regularPath = f.boldPath = fontFile;
+      f.bold = f.regular;
+      f.fakeBold = true;
+      return f;
+    }
+    f.errors.push_back("--font: cannot read " + fontFile + "; using the default font");
+  }
+#ifndef __EMSCRIPTEN__
+  // One configuration for both looks: loading it is most of fontconfig's cost.
+  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+    f.regularPath = MatchFont(config, "DejaVu Sans", FC_WEIGHT_REGULAR);
+    f.boldPath = MatchFont(config, "DejaVu Sans", FC_WEIGHT_BOLD);
+    FcConfigDestroy(config);
+  }
+#endif  // the browser has no font folders: the page packs the font and passes its path
+  f.regular = ReadFile(f.regularPath);
+  f.bold = f.boldPath == f.regularPath ? f.regular : ReadFile(f.boldPath);
+  if (!f.bold) {
+    f.boldPath = f.regularPath;
+    f.bold = f.regular;
+    f.fakeBold = true;
+  }
+  if (!f.regular) {
+    FontFiles none;
+    none.errors = std::move(f.errors);
+    none.errors.push_back("no font found (install fonts-dejavu-core or pass --font FILE): text is not drawn");
+    return none;
+  }
+  return f;
+}
+
+std::shared_future<FontFiles> FontFiles::FindInBackground(const std::string& fontFile) {
+  try {
+    return std::async(std::launch::async, &FontFiles::Find, fontFile).share();
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, &FontFiles::Find, fontFile).share();  // found when first asked for
+  }
+}
+
 GlyphAtlas::~GlyphAtlas() {
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
   if (texture_) gl_.DeleteTextures(1, &texture_);
 }
 
-bool GlyphAtlas::Init(const std::string& fontFile) {
-  if (!fontFile.empty()) {
-    if (Readable(fontFile)) {
-      regularPath_ = boldPath_ = fontFile;
-      fakeBold_ = true;
-    } else {
-      Log::Error("--font: cannot read " + fontFile + "; using the default font");
-    }
-  }
-  if (regularPath_.empty()) {
-    regularPath_ = MatchFont("DejaVu Sans", FC_WEIGHT_REGULAR);
-    boldPath_ = MatchFont("DejaVu Sans", FC_WEIGHT_BOLD);
-    if (!Readable(boldPath_)) {
-      boldPath_ = regularPath_;
-      fakeBold_ = true;
-    }
-  }
-  if (!Readable(regularPath_)) {
-    Log::Error("no font found (install fonts-dejavu-core or pass --font FILE): text is not drawn");
-    regularPath_.clear();
-  }
+bool GlyphAtlas::Init(FontFiles fonts) {
+  files_ = std::move(fonts);
+  problems_ = files_.errors;
+  regularPath_ = files_.regular ? files_.regularPath : std::string();
 
   GLint maxSize = 0;
   gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  size_ = std::clamp(static_cast<int>(maxSize), 256, 2048);
+  // As wide as it may be, so glyphs sit where they always have, but short at
+  // first (a software driver clears every new texture) and taller when full.
+  width_ = maxHeight_ = std::clamp(static_cast<int>(maxSize), 256, 2048);
+  height_ = std::min(kFirstHeight, maxHeight_);
   gl_.GenTextures(1, &texture_);
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Left undefined: only texels written below are ever sampled.
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   Reset();
   if (HasFont() && !Font(32, false)) {
-    Log::Error("cannot open the font " + regularPath_ + ": " + TTF_GetError());
+    problems_.push_back("cannot open the font " + regularPath_ + ": " + TTF_GetError());
     regularPath_.clear();
   }
   return HasFont();
@@ -140,15 +172,17 @@ bool GlyphAtlas::Init(const std::string& fontFile) {
 
 void GlyphAtlas::Reset() {
   glyphs_.clear();
-  // White RGB everywhere and coverage in alpha, so glyphs tint like any texture.
-  std::vector<std::uint32_t> clear(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_), 0x00FFFFFFu);
+  // The white block for untextured shapes, ringed by clear texels on the sides that face glyphs.
+  std::vector<std::uint32_t> block(static_cast<std::size_t>(kWhiteBlock + kPad) * (kWhiteBlock + kPad), 0x00FFFFFFu);
   for (int y = 0; y < kWhiteBlock; ++y) {
-    for (int x = 0; x < kWhiteBlock; ++x) clear[static_cast<std::size_t>(y * size_ + x)] = 0xFFFFFFFFu;
+    for (int x = 0; x < kWhiteBlock; ++x) block[static_cast<std::size_t>(y * (kWhiteBlock + kPad) + x)] = 0xFFFFFFFFu;
   }
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size_, size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-  whiteU_ = whiteV_ = (kWhiteBlock * 0.5f) / static_cast<float>(size_);
+  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWhiteBlock + kPad, kWhiteBlock + kPad, GL_RGBA, GL_UNSIGNED_BYTE,
+                    block.data());
+  whiteU_ = (kWhiteBlock * 0.5f) / static_cast<float>(width_);
+  whiteV_ = (kWhiteBlock * 0.5f) / static_cast<float>(height_);
   shelfX_ = kWhiteBlock + kPad;
   shelfY_ = 0;
   shelfH_ = kWhiteBlock;
@@ -167,9 +201,11 @@ TTF_Font* GlyphAtlas::Font(int px, bool bold) {
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     fonts_.clear();
   }
-  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), px);
+  const std::vector<unsigned char>& bytes = bold ? *files_.bold : *files_.regular;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
   if (!f) return nullptr;
-  if (bold && fakeBold_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  if (bold && files_.fakeBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts_[key] = f;
   return f;
@@ -193,13 +229,13 @@ int GlyphAtlas::Kerning(char32_t previous, char32_t c, int px, bool bold) {
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
-  if (w + kPad > size_ || h + kPad > size_) return false;
-  if (shelfX_ + w + kPad > size_) {
+  if (w + kPad > width_ || h + kPad > height_) return false;
+  if (shelfX_ + w + kPad > width_) {
     shelfY_ += shelfH_ + kPad;
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + h + kPad > size_) return false;
+  if (shelfY_ + h + kPad > height_) return false;
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + kPad;
@@ -246,28 +282,39 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
   int ax = 0, ay = 0;
   if (!Place(w, h, ax, ay)) {
     if (beforeReset) beforeReset();
+    if (height_ < maxHeight_) {
+      height_ = std::min(height_ * 2, maxHeight_);
+      gl_.BindTexture(GL_TEXTURE_2D, texture_);
+      gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     Reset();
     if (!Place(w, h, ax, ay)) {
       SDL_FreeSurface(s);
       return g;  // larger than the whole atlas
     }
   }
-  std::vector<std::uint32_t> bitmap(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  // The glyph with a ring of clear texels, which is all that filtering reads
+  // beyond its edges (the atlas itself is never cleared). The ring lies in
+  // the padding between glyphs, or off the texture's edge, where it is cut.
+  const int rx0 = std::max(ax - 1, 0), ry0 = std::max(ay - 1, 0);
+  const int rx1 = std::min(ax + w + 1, width_), ry1 = std::min(ay + h + 1, height_);
+  const int rw = rx1 - rx0, rh = ry1 - ry0;
+  std::vector<std::uint32_t> bitmap(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh), 0x00FFFFFFu);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const std::uint32_t a = pixels[(y0 + y) * s->pitch + (x0 + x) * 4 + 3];
-      bitmap[static_cast<std::size_t>(y * w + x)] = 0x00FFFFFFu | (a << 24);
+      bitmap[static_cast<std::size_t>((ay - ry0 + y) * rw + (ax - rx0 + x))] = 0x00FFFFFFu | (a << 24);
     }
   }
   SDL_FreeSurface(s);
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, ax, ay, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.data());
-  const float inv = 1.0f / static_cast<float>(size_);
-  g.u0 = static_cast<float>(ax) * inv;
-  g.v0 = static_cast<float>(ay) * inv;
-  g.u1 = static_cast<float>(ax + w) * inv;
-  g.v1 = static_cast<float>(ay + h) * inv;
+  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, rx0, ry0, rw, rh, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.data());
+  const float invW = 1.0f / static_cast<float>(width_), invH = 1.0f / static_cast<float>(height_);
+  g.u0 = static_cast<float>(ax) * invW;
+  g.v0 = static_cast<float>(ay) * invH;
+  g.u1 = static_cast<float>(ax + w) * invW;
+  g.v1 = static_cast<float>(ay + h) * invH;
   g.width = w;
   g.height = h;
   g.left = x0 - std::max(0, -minx);

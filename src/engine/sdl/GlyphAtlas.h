@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +32,20 @@ struct TextLine {
   float width = 0;  // pixels
 };
 
+// The regular and bold font files, found and read into memory once; every
+// size is opened from these bytes.
+struct FontFiles {
+  std::string regularPath, boldPath;
+  std::shared_ptr<const std::vector<unsigned char>> regular, bold;  // one buffer when one file serves both
+  bool fakeBold = false;                                            // bold by style
+  std::vector<std::string> errors;                                  // for the log, in order
+
+  // `fontFile` (may be empty) overrides the fontconfig choice for both.
+  static FontFiles Find(const std::string& fontFile);
+  // The same on a worker thread, so it overlaps the window's start.
+  static std::shared_future<FontFiles> FindInBackground(const std::string& fontFile);
+};
+
 class GlyphAtlas {
  public:
   explicit GlyphAtlas(const GlApi& gl) : gl_(gl) {}
@@ -37,10 +53,11 @@ class GlyphAtlas {
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-  // Finds the fonts and creates the texture. `fontFile` (may be empty)
-  // overrides the fontconfig choice for regular and bold text. False when no
-  // font can be opened: text is then not drawn.
-  bool Init(const std::string& fontFile);
+  // Takes the fonts and creates the texture. False when no font can be
+  // opened: text is then not drawn. What went wrong is kept for the log
+  // (it may run on a thread other than the log's).
+  bool Init(FontFiles fonts);
+  const std::vector<std::string>& Problems() const { return problems_; }
   bool HasFont() const { return !regularPath_.empty(); }
   const std::string& FontPath() const { return regularPath_; }
 
@@ -82,13 +99,14 @@ class GlyphAtlas {
   void Reset();
 
   const GlApi& gl_;
-  std::string regularPath_, boldPath_;
-  bool fakeBold_ = false;  // one file for both: bold by style
+  std::string regularPath_;
+  FontFiles files_;
+  std::vector<std::string> problems_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<Key, Glyph, KeyHash> glyphs_;
 
   GLuint texture_ = 0;
-  int size_ = 0;
+  int width_ = 0, height_ = 0, maxHeight_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   float whiteU_ = 0, whiteV_ = 0;
 };

@@ -1,6 +1,33 @@
 #include "engine/sdl/TextureCache.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine::sdl {
+
+std::vector<std::uint32_t> HalveRgba(const std::vector<std::uint32_t>& src, int w, int h, int& outW, int& outH) {
+  outW = std::max(w / 2, 1);
+  outH = std::max(h / 2, 1);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
+  auto at = [&](int x, int y) {
+    return src[static_cast<std::size_t>(std::min(y, h - 1)) * static_cast<std::size_t>(w) +
+               static_cast<std::size_t>(std::min(x, w - 1))];
+  };
+  for (int y = 0; y < outH; ++y) {
+    for (int x = 0; x < outW; ++x) {
+      const std::uint32_t p[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
+                                  at(2 * x + 1, 2 * y + 1)};
+      std::uint32_t mixed = 0;
+      for (int c = 0; c < 32; c += 8) {
+        auto ch = [c](std::uint32_t v) { return (v >> c) & 0xFFu; };
+        const std::uint32_t low = (ch(p[0]) + ch(p[1]) + 1) / 2, high = (ch(p[2]) + ch(p[3]) + 1) / 2;
+        mixed |= ((low + high + 1) / 2) << c;
+      }
+      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(x)] = mixed;
+    }
+  }
+  return out;
+}
 
 TextureCache::~TextureCache() {
   for (auto& [key, e] : entries_) gl_.DeleteTextures(1, &e.id);
@@ -23,7 +50,7 @@ GLuint TextureCache::White() {
 void TextureCache::Upload(const engine::Texture& t, Entry& e, bool fresh) {
   if (fresh) gl_.GenTextures(1, &e.id);
   gl_.BindTexture(GL_TEXTURE_2D, e.id);
-  const bool mip = t.filterLinear && gl_.GenerateMipmap;
+  const bool mip = t.filterLinear;
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filterLinear ? GL_LINEAR : GL_NEAREST);
@@ -32,7 +59,19 @@ void TextureCache::Upload(const engine::Texture& t, Entry& e, bool fresh) {
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Row 0 is the bottom row in both the engine and GL.
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
-  if (mip) gl_.GenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are averaged here: a software GL driver pays for
+  // glGenerateMipmap with a shader compile and a draw per level.
+  if (mip) {
+    std::vector<std::uint32_t> level = t.Pixels();
+    int w = t.Width(), h = t.Height();
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+      int halfW = 0, halfH = 0;
+      level = HalveRgba(level, w, h, halfW, halfH);
+      w = halfW;
+      h = halfH;
+      gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
+  }
   e.version = t.Version();
   e.linear = t.filterLinear;
 }

@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Render.h"
 #include "engine/sdl/Gl.h"
 
 namespace engine::sdl {
+
+// The next smaller mipmap level of RGBA pixels (row 0 first): each texel the
+// mean of a 2x2 block, taken as the software GL driver takes it (pairs
+// across, then the two down, each halving rounded up), so textures look as
+// they did when the driver made the levels. Sizes halve rounding down; a
+// side of 1 stays 1.
+std::vector<std::uint32_t> HalveRgba(const std::vector<std::uint32_t>& src, int w, int h, int& outW, int& outH);
 
 class TextureCache {
  public:
