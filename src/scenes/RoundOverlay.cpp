@@ -40,18 +40,18 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   SceneObject* safe = SafeLayer(scene, *menu, "PauseMenuSafe");
   // Buttons 110 high stay a thumb's width (44 pt) on the smallest screens;
   // the box fits a short landscape phone and a portrait one's width.
-  SceneObject* box = Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, 580}, {0.13f, 0.15f, 0.32f, 1}, 36);
-  Label(scene, *box, "PauseTitle", "Paused", kCentre, {0, 215}, {480, 70}, 52, kText, engine::TextAlign::Center, true);
+  SceneObject* box = Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, 540}, {0.13f, 0.15f, 0.32f, 1}, 36);
+  Label(scene, *box, "PauseTitle", "Paused", kCentre, {0, 200}, {480, 70}, 52, kText, engine::TextAlign::Center, true);
 
   const engine::Handle<PauseController> p(&pause);
-  engine::Button* resume = MakeButton(scene, *box, "ResumeButton", "Resume", kCentre, {0, 95}, {400, 110}, kGo, 40);
+  engine::Button* resume = MakeButton(scene, *box, "ResumeButton", "Resume", kCentre, {0, 85}, {400, 110}, kGo, 40);
   resume->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->Resume();
   });
-  BuildSoundSwitch(scene, *box, kCentre, {0, -35}, {400, 110}, 38);
+  BuildSoundSwitch(scene, *box, kCentre, {0, -45}, {400, 110}, 38);
   engine::Button* giveUp =
-      MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -165}, {400, 110}, kStop, 38);
+      MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -175}, {400, 110}, kStop, 38);
   giveUp->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->GiveUp();
