@@ -483,4 +483,40 @@ TEST_F(LayoutTest, DumpGivesCanvasRectsDrawnFlagsAndEveryClassWideField) {
   EXPECT_EQ(dump->Get("state")->Get("LobbyUiController.effectNames")->array.at(0).string, "Morning");
 }
 
+// The round's overlay (pause button and menu, hints) has its own array with
+// the same fields, and none of it mixes into the scene's objects.
+TEST_F(LayoutTest, DumpListsTheOverlayApartWithItsRects) {
+  const Shape phone{1080, 2340, true};
+  Open(phone, Notched(phone), "Game");
+  const auto dump = minijson::Reader(app::DumpJson(*engine_)).Parse();
+  ASSERT_TRUE(dump) << "the dump is not JSON";
+  ASSERT_NE(dump->Get("overlay"), nullptr);
+  for (const auto& o : dump->Get("objects")->array)
+    EXPECT_EQ(o.Get("path")->string.rfind("RoundOverlay", 0), std::string::npos) << o.Get("path")->string;
+
+  const engine::Input& in = engine_->GetInput();
+  struct Want {
+    const char* path;
+    bool drawn;
+  };
+  for (const Want& w : {Want{"RoundOverlay/RoundOverlayControls/RoundOverlaySafe/PauseButton", true},
+                        Want{"RoundOverlay/RoundOverlayControls/PauseMenu/PauseMenuSafe/PauseBox", false}}) {
+    SCOPED_TRACE(w.path);
+    const minijson::Value* entry = nullptr;
+    for (const auto& o : dump->Get("overlay")->array)
+      if (o.Get("path")->string == w.path) entry = &o;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Get("rect"), nullptr);
+    const auto& rect = entry->Get("rect")->array;
+    ASSERT_EQ(rect.size(), 4u);
+    ScreenBox box;
+    ASSERT_TRUE(engine::ScreenRectOf(*engine_->Overlay().Find(w.path), in.screenWidth, in.screenHeight, box));
+    EXPECT_NEAR(rect[0].number, box.x, 1e-3);
+    EXPECT_NEAR(rect[1].number, box.y, 1e-3);
+    EXPECT_NEAR(rect[2].number, box.w, 1e-3);
+    EXPECT_NEAR(rect[3].number, box.h, 1e-3);
+    EXPECT_EQ(entry->Get("drawn")->boolean, w.drawn);
+  }
+}
+
 }  // namespace
