@@ -37,14 +37,8 @@ std::string CanvasFields(const engine::SceneObject& o) {
   return out;
 }
 
-}  // namespace
-
-std::string DumpJson(const engine::Engine& engine) {
-  const engine::Scene& scene = engine.CurrentScene();
-  const engine::Time& time = engine.GetTime();
-  std::string out = "{\"frame\":" + std::to_string(time.frameCount) +
-                    ",\"time_ms\":" + engine::JsonNumber(static_cast<double>(time.nowUs) / 1000.0) +
-                    ",\"scene\":" + engine::JsonString(scene.Name()) + ",\n\"objects\":[";
+// One entry per live object of the scene, each on its own line.
+void AppendObjects(const engine::Scene& scene, std::string& out) {
   bool first = true;
   for (const auto& obj : scene.Objects()) {
     if (obj->IsDestroyed()) continue;
@@ -56,8 +50,22 @@ std::string DumpJson(const engine::Engine& engine) {
            ",\"pos\":" + Triple(t.Position()) + ",\"scale\":" + Triple(t.WorldScale()) + ",\"text\":" + TextOf(*obj) +
            CanvasFields(*obj) + "}";
   }
+}
+
+}  // namespace
+
+std::string DumpJson(const engine::Engine& engine) {
+  const engine::Scene& scene = engine.CurrentScene();
+  const engine::Time& time = engine.GetTime();
+  std::string out = "{\"frame\":" + std::to_string(time.frameCount) +
+                    ",\"time_ms\":" + engine::JsonNumber(static_cast<double>(time.nowUs) / 1000.0) +
+                    ",\"scene\":" + engine::JsonString(scene.Name()) + ",\n\"objects\":[";
+  AppendObjects(scene, out);
+  // The screen furniture drawn over the scene (pause button and menu, hints).
+  out += "],\n\"overlay\":[";
+  AppendObjects(engine.Overlay(), out);
   out += "],\n\"state\":{";
-  first = true;
+  bool first = true;
   for (const auto& [name, reader] : engine::StateRegistry::All()) {
     out += first ? "\n" : ",\n";
     first = false;

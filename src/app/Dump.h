@@ -1,5 +1,6 @@
-// A JSON picture of the running game: the frame, the scene's live objects and
-// the registered class-wide fields. Used by scripts, tests and bug reports.
+// A JSON picture of the running game: the frame, the live objects of the scene
+// and of the overlay drawn over it, and the registered class-wide fields. Used
+// by scripts, tests and bug reports.
 #pragma once
 
 #include <string>

@@ -23,14 +23,41 @@ void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
   if (o && o->ActiveSelf() != on) o->SetActive(on);
 }
 
-// One line that fits the canvas across: narrow (portrait) canvases get a smaller font.
-void FitLine(engine::TextLabel* label, float fontSize, float lineWidth) {
-  if (!label) return;
-  const auto* rect = label->GetObject().GetComponent<engine::RectTransform>();
-  engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-  const float room = canvas ? canvas->CurrentSize().x - 40 : lineWidth;
-  label->fontSize = room < lineWidth ? fontSize * std::max(room, 1.0f) / lineWidth : fontSize;
+// The rect of the layer the overlay's pieces sit in (the safe area), in canvas units.
+bool RoomOf(const engine::SceneObject& o, engine::Vec2& centre, engine::Vec2& size) {
+  const engine::Transform* parent = o.GetTransform().Parent();
+  const auto* rect = parent ? parent->GetObject().GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || !rect->GetCanvas()) return false;
+  rect->CanvasRect(centre, size);
+  return true;
 }
+
+// One line that fits its layer across: on narrow (portrait) screens the rect
+// narrows and the font shrinks with it.
+void FitLine(engine::SceneObject* o, engine::TextLabel* label, float fontSize, float lineWidth) {
+  auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+  if (!label || !rect) return;
+  engine::Vec2 centre, size;
+  const float room = RoomOf(*o, centre, size) ? size.x - 40 : lineWidth;
+  const float width = std::clamp(room, 1.0f, lineWidth);
+  label->fontSize = fontSize * width / lineWidth;
+  if (auto* own = label->GetObject().GetComponent<engine::RectTransform>()) own->sizeDelta.x = width;
+}
+
+// The round's event texts (streak, money back, multipliers, milestones) drift
+// across the middle of the HUD: a copy of one is showing.
+bool EventTextShown(const GameMain& g) {
+  const engine::SceneObject* canvas = g.canvas_o.Get();
+  if (!canvas) return false;
+  for (const engine::Transform* child : canvas->GetTransform().Children()) {
+    const engine::SceneObject& o = child->GetObject();
+    if (o.ActiveSelf() && !o.IsDestroyed() && o.GetComponent<engine::RectDrift>()) return true;
+  }
+  return false;
+}
+
+// Room at the top of the layer that the HUD's pills and the pause button take.
+constexpr float kHudBand = 120;
 
 float Smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -89,11 +116,15 @@ void PlayHint::OnFrame() {
   nudgeLeft_ = inHand ? 0.0f : std::max(0.0f, nudgeLeft_ - dt);
 
   const bool learning = landings_ < landingsToLearn;
-  Show(hint_o, learning && !over && !inHand);
-  Show(nudge_o, nudgeLeft_ > 0 && !over && !inHand);
-  if (NudgeShown()) FitLine(engine::FindTextLabel(*nudge_o), 40, 760);
+  const bool nudging = nudgeLeft_ > 0 && !over && !inHand;
+  // The nudge says more than the hint at that moment, and the round's own
+  // event texts take the middle of the screen for their short life: the hint
+  // steps aside for both.
+  Show(hint_o, learning && !over && !inHand && !nudging && !EventTextShown(*g));
+  Show(nudge_o, nudging);
+  if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 40, 760);
   if (HintShown()) {
-    FitLine(engine::FindTextLabel(*hint_o), 38, 800);
+    FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 38, 800);
     Animate(dt);
   } else {
     clock_ = 0;
@@ -124,10 +155,13 @@ bool PlayHint::CanvasPoint(engine::Vec3 world, engine::Vec2& out) const {
 
 void PlayHint::Animate(float dt) {
   clock_ = std::fmod(clock_ + dt, loopSeconds);
-  // Above the tower, where a new block appears.
-  engine::Vec2 at{0, 0};
-  if (CanvasPoint({0, GameMain::hight, 0}, at)) {
-    if (auto* r = hint_o->GetComponent<engine::RectTransform>()) r->SetAnchoredPosition({0, at.y});
+  // Above the tower, where a new block appears, but below the HUD and on screen.
+  engine::Vec2 at{0, 0}, centre, room;
+  auto* r = hint_o->GetComponent<engine::RectTransform>();
+  if (r && CanvasPoint({0, GameMain::hight, 0}, at) && RoomOf(*hint_o, centre, room)) {
+    const float half = r->Size().y * 0.5f;
+    const float top = room.y * 0.5f - kHudBand - half, bottom = -room.y * 0.5f + half;
+    r->SetAnchoredPosition({0, std::clamp(at.y - centre.y, bottom, std::max(bottom, top))});
   }
   // Press (a quarter second), drag right, lift and fade.
   const float t = clock_;
@@ -135,17 +169,18 @@ void PlayHint::Animate(float dt) {
   const float lift = Smooth((t - 1.35f) / 0.35f);
   const float press = Smooth(t / 0.25f);
   const float x0 = -dragLength * 0.5f;
-  if (SceneObject* hand = hand_o.Get()) {
-    if (auto* r = hand->GetComponent<engine::RectTransform>()) {
-      r->SetAnchoredPosition({x0 + dragLength * drag, -18 + 10 * (1 - press) + 26 * lift});
-    }
-    SetAlpha(hand, 0.95f * press * (1 - lift));
+  const engine::Vec2 hand{x0 + dragLength * drag, -18 + 10 * (1 - press) + 26 * lift};
+  if (SceneObject* h = hand_o.Get()) {
+    if (auto* hr = h->GetComponent<engine::RectTransform>()) hr->SetAnchoredPosition(hand);
+    SetAlpha(h, 0.95f * press * (1 - lift));
   }
+  // The trail hangs on the hand: from the press point to the fingertip's edge.
   if (SceneObject* trail = trail_o.Get()) {
-    if (auto* r = trail->GetComponent<engine::RectTransform>()) {
+    if (auto* tr = trail->GetComponent<engine::RectTransform>()) {
       const float w = std::max(dragLength * drag, 1.0f);
-      r->sizeDelta = {w, 36};
-      r->SetAnchoredPosition({x0 + w * 0.5f, -18});
+      const float edge = 32;
+      tr->sizeDelta = {w, 36};
+      tr->SetAnchoredPosition({x0 - edge + w * 0.5f - hand.x, -18 - hand.y});
     }
     SetAlpha(trail, 0.45f * press * (1 - lift));
   }
@@ -168,12 +203,16 @@ void PlayHint::PlacePrice() {
   const engine::Vec3 p = t.Position();
   engine::Vec2 at;
   if (CanvasPoint({p.x + std::fabs(t.WorldScale().x) * 0.5f, p.y, p.z}, at)) {
-    if (auto* r = label.GetComponent<engine::RectTransform>()) {
-      // Over the block's right end, clear of a finger there, kept on the canvas.
-      const engine::Vec2 size = r->GetCanvas() ? r->GetCanvas()->CurrentSize() : engine::Vec2{1280, 720};
-      const float halfW = r->Size().x * 0.5f;
-      const float x = std::clamp(at.x + halfW + 16, -size.x * 0.5f + halfW, size.x * 0.5f - halfW);
-      r->SetAnchoredPosition({x, at.y + 56});
+    engine::Vec2 centre, room;
+    auto* r = label.GetComponent<engine::RectTransform>();
+    if (r && RoomOf(label, centre, room)) {
+      // Over the block's right end, clear of a finger there, on screen and below the HUD.
+      const engine::Vec2 half = r->Size() * 0.5f;
+      const float right = std::max(room.x * 0.5f - half.x, -room.x * 0.5f + half.x);
+      const float top = std::max(room.y * 0.5f - kHudBand - half.y, -room.y * 0.5f + half.y);
+      const float x = std::clamp(at.x - centre.x + half.x + 16, -room.x * 0.5f + half.x, right);
+      const float y = std::clamp(at.y - centre.y + 56, -room.y * 0.5f + half.y, top);
+      r->SetAnchoredPosition({x, y});
     }
   }
 }

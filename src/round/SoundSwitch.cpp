@@ -11,7 +11,8 @@ void SoundSwitch::Toggle() {
 
 void SoundSwitch::Refresh() {
   if (!caption_t) return;
-  const char* want = engine::AudioCues::Muted() ? "Sound: Off" : "Sound: On";
+  const bool muted = engine::AudioCues::Muted();
+  const char* want = shortCaption ? (muted ? "Off" : "On") : (muted ? "Sound: Off" : "Sound: On");
   if (caption_t->text != want) caption_t->text = want;
 }
 

@@ -11,9 +11,10 @@ class TextLabel;
 class SoundSwitch : public engine::BehaviourOf<SoundSwitch> {
  public:
   engine::Handle<engine::TextLabel> caption_t;
+  bool shortCaption = false;  // "On" / "Off", for a switch that shows a speaker beside it
 
   void Toggle();
-  // "Sound: On" or "Sound: Off", from the stored choice.
+  // "Sound: On" or "Sound: Off" (or the short form), from the stored choice.
   void Refresh();
 
   void RemapReferences(const engine::ReferenceMap& m) override;

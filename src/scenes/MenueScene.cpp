@@ -260,7 +260,7 @@ void BuildMenueScene(engine::Scene& scene) {
     if (ctl) ctl->OpenPrivacy();
   });
   // Sound on and off for phones, which have no M key.
-  BuildSoundSwitch(scene, *home, kTopLeft, {140, -72}, {240, 108}, 30);
+  BuildCornerSoundSwitch(scene, *homeSafe, kTopLeft, {58, -54});
   AddSaveTransferButtons(scene, *homeSafe, ctl);
   lobby->versionText_t = Label(scene, *homeSafe, "VersionText", "version: ", kBottomLeft, {146, 62}, {260, 40},
                                kMinFont, kSoftText, engine::TextAlign::Left);

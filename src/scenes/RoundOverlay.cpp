@@ -18,11 +18,11 @@ using namespace lobbyart;
 
 namespace {
 
-// Two bars, as on every pause button.
-void PauseButton(engine::Scene& scene, SceneObject& canvas, PauseController& pause) {
-  engine::Button* button = MakeButton(scene, canvas, "PauseButton", "", kTopRight, {-80, -150}, {112, 112}, kQuiet, 30);
-  for (float x : {-15.0f, 15.0f}) {
-    Panel(scene, button->GetObject(), "PauseBar", kCentre, {x, 0}, {16, 48}, kText, 4, false);
+// Two bars, as on every pause button. Thumb-sized, in the corner the HUD keeps free.
+void PauseButton(engine::Scene& scene, SceneObject& safe, PauseController& pause) {
+  engine::Button* button = MakeButton(scene, safe, "PauseButton", "", kTopRight, {-58, -54}, {100, 100}, kQuiet, 30);
+  for (float x : {-14.0f, 14.0f}) {
+    Panel(scene, button->GetObject(), "PauseBar", kCentre, {x, 0}, {16, 46}, kText, 4, false);
   }
   const engine::Handle<PauseController> p(&pause);
   button->onClick.push_back([p] {
@@ -37,19 +37,21 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   // The dim layer blocks the pointer for everything under the menu.
   auto* dim = menu->AddComponent<engine::Image>();
   dim->color = {0.03f, 0.03f, 0.08f, 0.6f};
-  // Buttons 110 high stay a thumb's width (44 pt) on the smallest screens.
-  SceneObject* box = Panel(scene, *menu, "PauseBox", kCentre, {0, 0}, {520, 580}, {0.13f, 0.15f, 0.32f, 1}, 36);
-  Label(scene, *box, "PauseTitle", "Paused", kCentre, {0, 215}, {480, 70}, 52, kText, engine::TextAlign::Center, true);
+  SceneObject* safe = SafeLayer(scene, *menu, "PauseMenuSafe");
+  // Buttons 110 high stay a thumb's width (44 pt) on the smallest screens;
+  // the box fits a short landscape phone and a portrait one's width.
+  SceneObject* box = Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, 540}, {0.13f, 0.15f, 0.32f, 1}, 36);
+  Label(scene, *box, "PauseTitle", "Paused", kCentre, {0, 200}, {480, 70}, 52, kText, engine::TextAlign::Center, true);
 
   const engine::Handle<PauseController> p(&pause);
-  engine::Button* resume = MakeButton(scene, *box, "ResumeButton", "Resume", kCentre, {0, 95}, {400, 110}, kGo, 40);
+  engine::Button* resume = MakeButton(scene, *box, "ResumeButton", "Resume", kCentre, {0, 85}, {400, 110}, kGo, 40);
   resume->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->Resume();
   });
-  BuildSoundSwitch(scene, *box, kCentre, {0, -35}, {400, 110}, 38);
+  BuildSoundSwitch(scene, *box, kCentre, {0, -45}, {400, 110}, 38);
   engine::Button* giveUp =
-      MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -165}, {400, 110}, kStop, 38);
+      MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -175}, {400, 110}, kStop, 38);
   giveUp->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->GiveUp();
@@ -58,14 +60,15 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   menu->SetActive(false);
 }
 
-void Hint(engine::Scene& scene, SceneObject& canvas, PlayHint& hint) {
-  SceneObject* group = scene.CreateObject("PlayHint", &canvas);
+void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
+  SceneObject* group = scene.CreateObject("PlayHint", &safe);
   Place(*group, kCentre, {0, 0}, {560, 200});
-  SceneObject* trail = Panel(scene, *group, "HintTrail", kCentre, {0, -18}, {10, 36}, {1, 1, 1, 0.45f}, 6, false);
-  // A fingertip: a white disc with a soft ring.
+  // A fingertip, a white disc with a soft ring, and the block it draws trailing
+  // behind it (a child, so the two move and are laid out as one picture).
   SceneObject* hand = Panel(scene, *group, "HintHand", kCentre, {-120, -18}, {64, 64}, {1, 1, 1, 0.95f}, 32, false);
   Panel(scene, *hand, "HintHandCore", kCentre, {0, 0}, {30, 30}, {0.95f, 0.55f, 0.2f, 1}, 15, false);
-  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 70}, {900, 60}, 38, kText,
+  SceneObject* trail = Panel(scene, *hand, "HintTrail", kCentre, {-32, 0}, {1, 36}, {1, 1, 1, 0.45f}, 6, false);
+  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 76}, {800, 60}, 38, kText,
                                   engine::TextAlign::Center, true);
   line->outline = {0, 0, 0, 0.7f};
   hint.hint_o = group;
@@ -73,14 +76,14 @@ void Hint(engine::Scene& scene, SceneObject& canvas, PlayHint& hint) {
   hint.trail_o = trail;
   group->SetActive(false);
 
-  engine::TextLabel* nudge = Label(scene, canvas, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {900, 64}, 40,
+  engine::TextLabel* nudge = Label(scene, safe, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {760, 64}, 40,
                                    {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Center, true);
   nudge->outline = {0, 0, 0, 0.75f};
   hint.nudge_o = &nudge->GetObject();
   nudge->GetObject().SetActive(false);
 
-  engine::TextLabel* price = Label(scene, canvas, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText,
-                                   engine::TextAlign::Center, true);
+  engine::TextLabel* price =
+      Label(scene, safe, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText, engine::TextAlign::Center, true);
   price->outline = {0, 0, 0, 0.8f};
   hint.price_t = price;
   price->GetObject().SetActive(false);
@@ -92,15 +95,18 @@ void BuildRoundOverlay(engine::Scene& round, GameMain& game) {
   engine::Scene& overlay = round.GetEngine().Overlay();
   SceneObject* canvas = overlay.CreateObject("RoundOverlay");
   auto* c = canvas->AddComponent<engine::Canvas>();
-  c->referenceResolution = {1280, 720};
+  // The HUD's canvas rules, so the corner it keeps free is this button's size.
+  c->referenceResolution = {1100, 720};
+  c->screenMatch = engine::ScreenMatch::TurnAndFit;
   c->sortingOrder = 10;
 
   SceneObject* controller = Layer(overlay, *canvas, "RoundOverlayControls");
   auto* hint = controller->AddComponent<PlayHint>();
   hint->game = &game;
   auto* pause = controller->AddComponent<PauseController>();
-  Hint(overlay, *controller, *hint);
-  PauseButton(overlay, *controller, *pause);
+  SceneObject* safe = SafeLayer(overlay, *controller, "RoundOverlaySafe");
+  Hint(overlay, *safe, *hint);
+  PauseButton(overlay, *safe, *pause);
   PauseMenu(overlay, *controller, *pause);
 }
 
@@ -110,6 +116,26 @@ engine::Button* BuildSoundSwitch(engine::Scene& scene, SceneObject& parent, Vec2
       MakeButton(scene, parent, "SoundSwitch", "Sound: On", anchor, position, size, kDesigns, fontSize);
   auto* sound = button->GetObject().AddComponent<SoundSwitch>();
   sound->caption_t = engine::FindTextLabel(button->GetObject());
+  sound->Refresh();
+  const engine::Handle<SoundSwitch> s(sound);
+  button->onClick.push_back([s] {
+    if (s) s->Toggle();
+  });
+  return button;
+}
+
+engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, SceneObject& parent, Vec2 anchor, Vec2 position) {
+  engine::Button* button =
+      MakeButton(scene, parent, "SoundSwitch", "", anchor, position, {100, 100}, kDesigns, kMinFont);
+  SceneObject& o = button->GetObject();
+  // The speaker: a box and its wider cone, side by side.
+  Panel(scene, o, "SpeakerBox", kCentre, {-32, 0}, {12, 22}, kText, 2, false);
+  Panel(scene, o, "SpeakerCone", kCentre, {-17, 0}, {16, 40}, kText, 3, false);
+  engine::TextLabel* caption = engine::FindTextLabel(o);
+  Place(caption->GetObject(), kCentre, {22, 0}, {52, 40});
+  auto* sound = o.AddComponent<SoundSwitch>();
+  sound->caption_t = caption;
+  sound->shortCaption = true;
   sound->Refresh();
   const engine::Handle<SoundSwitch> s(sound);
   button->onClick.push_back([s] {

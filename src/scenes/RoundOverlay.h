@@ -18,3 +18,8 @@ void BuildRoundOverlay(engine::Scene& round, GameMain& game);
 // A "Sound: On/Off" button that flips the stored sound choice.
 engine::Button* BuildSoundSwitch(engine::Scene& scene, engine::SceneObject& parent, engine::Vec2 anchor,
                                  engine::Vec2 position, engine::Vec2 size, float fontSize);
+
+// A thumb-sized switch for a screen corner (100 units square): a speaker
+// and "On" or "Off" beside it.
+engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, engine::SceneObject& parent, engine::Vec2 anchor,
+                                       engine::Vec2 position);

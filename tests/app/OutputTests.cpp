@@ -64,7 +64,7 @@ TEST(Dump, IsJsonWithWorldPlacementTextsAndState) {
   text << in.rdbuf();
   const auto doc = minijson::Parse(text.str());
   ASSERT_TRUE(doc) << text.str();
-  EXPECT_EQ(Keys(*doc), (std::vector<std::string>{"frame", "time_ms", "scene", "objects", "state"}));
+  EXPECT_EQ(Keys(*doc), (std::vector<std::string>{"frame", "time_ms", "scene", "objects", "overlay", "state"}));
   EXPECT_EQ(doc->Get("frame")->number, 2);
   EXPECT_DOUBLE_EQ(doc->Get("time_ms")->number, 40);
   EXPECT_EQ(doc->Get("scene")->string, "Tiny");

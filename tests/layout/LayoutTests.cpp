@@ -15,6 +15,7 @@
 #include "app/MiniJson.h"
 #include "block/Cube_Script.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/AudioCues.h"
 #include "engine/platform/Notice.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
@@ -102,20 +103,45 @@ class LayoutTest : public GameTestBase {
     in.screenHeight = s.h;
     in.safeArea = insets;
     in.deviceType = engine::DeviceType::Desktop;
+    in.SetMouse({0, 0}, false);  // a drag held by the case before ends here
     engine_->LoadScene(scene);
     Frames(3);
   }
   // A press on the control's centre and the release a frame later, as a script clicks.
-  void Click(const char* name) {
-    SceneObject* o = engine_->CurrentScene().Find(name);
+  void Click(const char* name) { ClickIn(engine_->CurrentScene(), engine_->Ui(), name); }
+  // The same on the overlay drawn over the scene (the round's pause button and menu).
+  void ClickOverlay(const char* name) { ClickIn(engine_->Overlay(), engine_->OverlayUi(), name); }
+  void ClickIn(engine::Scene& scene, engine::UiSystem& ui, const char* name) {
+    SceneObject* o = scene.Find(name);
     ASSERT_TRUE(o && o->ActiveInHierarchy()) << name << " is not on screen";
     engine::Vec2 at;
     engine::Input& in = engine_->GetInput();
-    ASSERT_TRUE(engine_->Ui().ScreenCentre(*o, at, in.screenWidth, in.screenHeight));
+    ASSERT_TRUE(ui.ScreenCentre(*o, at, in.screenWidth, in.screenHeight));
     in.SetMouse(at, true);
     Frames(1);
     in.SetMouse(at, false);
     Frames(2);
+  }
+  // A press on the play field at these shares of the window (y up), moved to
+  // the second point over a few frames; `release` lets go at the end.
+  void Drag(engine::Vec2 from, engine::Vec2 to, bool release) {
+    engine::Input& in = engine_->GetInput();
+    const engine::Vec2 screen{static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight)};
+    in.SetMouse({from.x * screen.x, from.y * screen.y}, true);
+    Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+      const float t = static_cast<float>(i) / 4;
+      in.SetMouse({(from.x + (to.x - from.x) * t) * screen.x, (from.y + (to.y - from.y) * t) * screen.y}, true);
+      Frames(1);
+    }
+    if (release) {
+      in.SetMouse({to.x * screen.x, to.y * screen.y}, false);
+      Frames(1);
+    }
+  }
+  bool OverlayShows(const char* name) {
+    const SceneObject* o = engine_->Overlay().Find(name);
+    return o && o->ActiveInHierarchy();
   }
 
   // What the player sees: drawn controls, texts and panels, plus the slots
@@ -143,12 +169,15 @@ class LayoutTest : public GameTestBase {
       }
       for (const engine::Transform* c : o.GetTransform().Children()) walk(c->GetObject());
     };
-    std::vector<const engine::Canvas*> canvases;
-    for (const SceneObject* r : engine_->CurrentScene().Roots())
-      if (const auto* c = r->GetComponent<engine::Canvas>(); c && r->ActiveSelf()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto* a, const auto* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const auto* c : canvases) walk(c->GetObject());
+    // The overlay (pause button and menu, hints) is drawn over the whole scene.
+    for (const engine::Scene* scene : {&engine_->CurrentScene(), &engine_->Overlay()}) {
+      std::vector<const engine::Canvas*> canvases;
+      for (const SceneObject* r : scene->Roots())
+        if (const auto* c = r->GetComponent<engine::Canvas>(); c && r->ActiveSelf()) canvases.push_back(c);
+      std::stable_sort(canvases.begin(), canvases.end(),
+                       [](const auto* a, const auto* b) { return a->sortingOrder < b->sortingOrder; });
+      for (const auto* c : canvases) walk(c->GetObject());
+    }
 
     std::vector<Item> seen;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -163,7 +192,9 @@ class LayoutTest : public GameTestBase {
     return seen;
   }
 
-  void CheckFree(const Shape& s, Keep keep, const std::string& what) {
+  // The room kept free holds nothing but its own control (`keeper`, by name),
+  // and that control, when named, lies wholly inside it.
+  void CheckFree(const Shape& s, Keep keep, const char* keeper, const std::string& what) {
     if (keep == Keep::None) return;
     const engine::Insets& e = engine_->GetInput().safeArea;
     const float k = engine_->CurrentScene().Find("Canvas")->GetComponent<engine::Canvas>()->ScaleFactor(s.w, s.h);
@@ -179,9 +210,23 @@ class LayoutTest : public GameTestBase {
       else
         room = {(left + right) * 0.5f - 200 * k, bottom - 108 * k, 400 * k, 92 * k};
     }
+    bool keeperSeen = false;
     for (const Item& it : Visible()) {
       if (it.object->name.find("Notice") != std::string::npos) continue;  // a passing message may cover it
+      const SceneObject* owner = it.object;
+      while (owner && !(keeper && owner->name == keeper)) {
+        const engine::Transform* up = owner->GetTransform().Parent();
+        owner = up ? &up->GetObject() : nullptr;
+      }
+      if (owner) {
+        keeperSeen = keeperSeen || owner == it.object;
+        EXPECT_TRUE(Contains(room, it.box)) << what << ": " << it.object->Path() << " reaches out of its corner";
+        continue;
+      }
       EXPECT_FALSE(Overlap(room, it.box)) << what << ": " << it.object->Path() << " takes the room kept free";
+    }
+    if (keeper) {
+      EXPECT_TRUE(keeperSeen) << what << ": " << keeper << " is not in its corner";
     }
   }
 
@@ -227,11 +272,18 @@ struct ScreenCase {
   const char* scene;
   std::function<void(LayoutTest&)> reach;
   Keep keep = Keep::None;
+  const char* keeper = nullptr;  // the control the kept room is for
 };
 
 TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
   const std::vector<ScreenCase> screens = {
-      {"lobby", "Menue", [](LayoutTest&) {}, Keep::TopLeftCorner},
+      {"lobby with its sound switch", "Menue", [](LayoutTest&) {}, Keep::TopLeftCorner, "SoundSwitch"},
+      {"lobby with the sound off", "Menue",
+       [](LayoutTest& t) {
+         t.Click("SoundSwitch");
+         ASSERT_EQ(engine::FindTextLabel(*t.engine_->CurrentScene().Find("SoundSwitch"))->text, "Off");
+       },
+       Keep::TopLeftCorner, "SoundSwitch"},
       {"lobby footer", "Menue", [](LayoutTest&) {}, Keep::FooterRow},
       {"lobby after an unreadable save", "Menue",
        [](LayoutTest& t) {
@@ -256,7 +308,25 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
          t.Click("DesignShopButton");
          t.Click("DesignBuy2");
        }},
-      {"round", "Game", [](LayoutTest&) {}, Keep::TopRightCorner},
+      {"round with the hint showing", "Game", [](LayoutTest& t) { ASSERT_TRUE(t.OverlayShows("HintText")); },
+       Keep::TopRightCorner, "PauseButton"},
+      {"round with the pause menu open", "Game",
+       [](LayoutTest& t) {
+         t.ClickOverlay("PauseButton");
+         ASSERT_TRUE(t.OverlayShows("PauseBox"));
+       }},
+      {"round with the nudge", "Game",
+       [](LayoutTest& t) {
+         t.Drag({0.5f, 0.45f}, {0.5f, 0.45f}, true);  // a tap throws the block away
+         ASSERT_TRUE(t.OverlayShows("HintNudge"));
+       },
+       Keep::TopRightCorner, "PauseButton"},
+      {"round with a block in hand and its price", "Game",
+       [](LayoutTest& t) {
+         t.Drag({0.3f, 0.45f}, {0.6f, 0.45f}, false);
+         ASSERT_TRUE(t.OverlayShows("BlockPrice"));
+       },
+       Keep::TopRightCorner, "PauseButton"},
       {"lost popup with results", "Game",
        [](LayoutTest& t) {
          UiController::HPoints = 12;
@@ -280,6 +350,8 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
               Name(s) + (notch ? " notched" : "") + (notice ? " with a notice" : "") + ", " + screen.name;
           SCOPED_TRACE(what);
           ResetGameClassState();
+          engine::AudioCues::SetMuted(false);
+          engine_->SetPaused(false);  // a pause menu left open by the case before
           if (notice)
             engine::Notice::Set(kLongNotice);
           else
@@ -292,7 +364,7 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
             ASSERT_TRUE(banner && banner->ActiveInHierarchy()) << what << ": the notice is not shown";
           }
           CheckScreen(s, what);
-          CheckFree(s, screen.keep, what);
+          CheckFree(s, screen.keep, screen.keeper, what);
           if (HasFailure()) return;  // one broken screen is enough to read
         }
       }
@@ -338,6 +410,9 @@ TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
       engine::FindTextLabel(*cost)->text = "-$1 234.50";
       cost->SetActive(true);
 
+      // A frame of no time, as in the frame they appear in: the overlay's
+      // first-play hint sees the copies and steps aside.
+      engine_->Frame(0);
       for (int frame = 0; frame < 60; ++frame) {
         CheckScreen(s, what + ", frame " + std::to_string(frame));
         if (HasFailure()) return;
@@ -406,6 +481,42 @@ TEST_F(LayoutTest, DumpGivesCanvasRectsDrawnFlagsAndEveryClassWideField) {
     EXPECT_NE(dump->Get("state")->Get(field), nullptr) << field;
   }
   EXPECT_EQ(dump->Get("state")->Get("LobbyUiController.effectNames")->array.at(0).string, "Morning");
+}
+
+// The round's overlay (pause button and menu, hints) has its own array with
+// the same fields, and none of it mixes into the scene's objects.
+TEST_F(LayoutTest, DumpListsTheOverlayApartWithItsRects) {
+  const Shape phone{1080, 2340, true};
+  Open(phone, Notched(phone), "Game");
+  const auto dump = minijson::Reader(app::DumpJson(*engine_)).Parse();
+  ASSERT_TRUE(dump) << "the dump is not JSON";
+  ASSERT_NE(dump->Get("overlay"), nullptr);
+  for (const auto& o : dump->Get("objects")->array)
+    EXPECT_EQ(o.Get("path")->string.rfind("RoundOverlay", 0), std::string::npos) << o.Get("path")->string;
+
+  const engine::Input& in = engine_->GetInput();
+  struct Want {
+    const char* path;
+    bool drawn;
+  };
+  for (const Want& w : {Want{"RoundOverlay/RoundOverlayControls/RoundOverlaySafe/PauseButton", true},
+                        Want{"RoundOverlay/RoundOverlayControls/PauseMenu/PauseMenuSafe/PauseBox", false}}) {
+    SCOPED_TRACE(w.path);
+    const minijson::Value* entry = nullptr;
+    for (const auto& o : dump->Get("overlay")->array)
+      if (o.Get("path")->string == w.path) entry = &o;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Get("rect"), nullptr);
+    const auto& rect = entry->Get("rect")->array;
+    ASSERT_EQ(rect.size(), 4u);
+    ScreenBox box;
+    ASSERT_TRUE(engine::ScreenRectOf(*engine_->Overlay().Find(w.path), in.screenWidth, in.screenHeight, box));
+    EXPECT_NEAR(rect[0].number, box.x, 1e-3);
+    EXPECT_NEAR(rect[1].number, box.y, 1e-3);
+    EXPECT_NEAR(rect[2].number, box.w, 1e-3);
+    EXPECT_NEAR(rect[3].number, box.h, 1e-3);
+    EXPECT_EQ(entry->Get("drawn")->boolean, w.drawn);
+  }
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ std::string PlayScript(bool withPauses) {
   std::string error;
   engine::Random::SetProcessSeed(7);
   ResetGameClassState();
-  std::filesystem::remove(MenueMain::SavePath());  // both runs start from a first run
+  std::filesystem::remove(MenueMain::SavePath());              // both runs start from a first run
+  engine::Preferences::SetString(PlayHint::landingsKey, "0");  // and show the first-play hint alike
   engine::Engine engine;
   EXPECT_TRUE(app::PrepareEngine(engine, options, error)) << error;
   auto runner = app::ScriptRunner::Parse(text.str(), error);

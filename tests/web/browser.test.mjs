@@ -41,7 +41,7 @@ async function withPhone(fn) {
 const isPlayOrange = (r, g, b) => r > 225 && g > 110 && g < 175 && b < 90;
 // Every landed block scores; the scene's object paths say less (cut pieces come and go).
 const landed = (d) => d.state['UiController.HPoints'] || 0;
-const roundOver = (d) => (object(d, 'Canvas/LostPopup') || {}).active === true;
+const roundOver = (d) => (object(d, 'Canvas/HudSafe/LostPopup') || {}).active === true;
 
 async function tapPlay(page, finger) {
   const img = readPng(await page.screenshot());
@@ -137,7 +137,7 @@ test('a stored save that cannot be read is set aside and a fresh record starts',
   await open(page, server.url);
   const d = await dump(page);
   assert.equal(goldText(d), 100, 'a fresh record');
-  assert.notEqual((object(d, 'Canvas/Home/SaveNotice/SaveNoticeText') || {}).text, '', 'the player is told');
+  assert.notEqual((object(d, 'Canvas/Home/HomeSafe/SaveNotice/SaveNoticeText') || {}).text, '', 'the player is told');
   const files = await page.evaluate(() => Module.FS.readdir('/data'));
   const kept = files.filter((f) => f.startsWith('data.dat') && f !== 'data.dat' && !f.endsWith('.tmp'));
   assert.equal(kept.length, 1, `the bad file is kept aside (${files.join(', ')})`);
@@ -275,6 +275,10 @@ test('a hidden tab holds the game as a lost focus does, and it goes on when show
   await sleep(1000);
   assert.equal((await dump(page)).frame, held, 'no game frames while hidden');
   await setHidden(false);
+  // Back in view the round waits in its pause menu; Escape (or Resume) goes on.
+  await sleep(500);
+  assert.equal((await dump(page)).frame, held, 'the pause menu holds the round until the player goes on');
+  await page.keyboard.press('Escape');
   await waitFrames(page, 5);
   await context.close();
 }));
