@@ -34,8 +34,8 @@ std::string MatchFont(FcConfig* config, const char* family, int weight) {
   }
   FcPatternDestroy(pattern);
   return path;
-#endif
 }
+#endif
 
 // The whole file, or null when it cannot be read or is far too big for a font.
 std::shared_ptr<const std::vector<unsigned char>> ReadFile(const std::string& path) {
