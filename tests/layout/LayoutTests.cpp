@@ -265,6 +265,25 @@ class LayoutTest : public GameTestBase {
       }
     }
   }
+
+  // The dump's entry for `path` in `list` gives the object's screen rect and drawn flag.
+  void ExpectDumpedAsOnScreen(const minijson::Value& list, engine::Scene& scene, const std::string& path, bool drawn) {
+    const minijson::Value* entry = nullptr;
+    for (const auto& o : list.array)
+      if (o.Get("path")->string == path) entry = &o;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Get("rect"), nullptr);
+    const auto& rect = entry->Get("rect")->array;
+    ASSERT_EQ(rect.size(), 4u);
+    const engine::Input& in = engine_->GetInput();
+    ScreenBox box;
+    ASSERT_TRUE(engine::ScreenRectOf(*scene.Find(path), in.screenWidth, in.screenHeight, box));
+    EXPECT_NEAR(rect[0].number, box.x, 1e-3);
+    EXPECT_NEAR(rect[1].number, box.y, 1e-3);
+    EXPECT_NEAR(rect[2].number, box.w, 1e-3);
+    EXPECT_NEAR(rect[3].number, box.h, 1e-3);
+    EXPECT_EQ(entry->Get("drawn")->boolean, drawn);
+  }
 };
 
 struct ScreenCase {
@@ -446,20 +465,7 @@ TEST_F(LayoutTest, DumpGivesCanvasRectsDrawnFlagsAndEveryClassWideField) {
   const engine::Input& in = engine_->GetInput();
   for (const Want& w : wants) {
     SCOPED_TRACE(w.path);
-    const minijson::Value* entry = nullptr;
-    for (const auto& o : dump->Get("objects")->array)
-      if (o.Get("path")->string == w.path) entry = &o;
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry->Get("rect"), nullptr);
-    const auto& rect = entry->Get("rect")->array;
-    ASSERT_EQ(rect.size(), 4u);
-    ScreenBox box;
-    ASSERT_TRUE(engine::ScreenRectOf(*engine_->CurrentScene().Find(w.path), in.screenWidth, in.screenHeight, box));
-    EXPECT_NEAR(rect[0].number, box.x, 1e-3);
-    EXPECT_NEAR(rect[1].number, box.y, 1e-3);
-    EXPECT_NEAR(rect[2].number, box.w, 1e-3);
-    EXPECT_NEAR(rect[3].number, box.h, 1e-3);
-    EXPECT_EQ(entry->Get("drawn")->boolean, w.drawn);
+    ExpectDumpedAsOnScreen(*dump->Get("objects"), engine_->CurrentScene(), w.path, w.drawn);
   }
   // Back sits in the top-left corner below the notch, in window pixels from the top.
   for (const auto& o : dump->Get("objects")->array) {
@@ -494,7 +500,6 @@ TEST_F(LayoutTest, DumpListsTheOverlayApartWithItsRects) {
   for (const auto& o : dump->Get("objects")->array)
     EXPECT_EQ(o.Get("path")->string.rfind("RoundOverlay", 0), std::string::npos) << o.Get("path")->string;
 
-  const engine::Input& in = engine_->GetInput();
   struct Want {
     const char* path;
     bool drawn;
@@ -502,20 +507,7 @@ TEST_F(LayoutTest, DumpListsTheOverlayApartWithItsRects) {
   for (const Want& w : {Want{"RoundOverlay/RoundOverlayControls/RoundOverlaySafe/PauseButton", true},
                         Want{"RoundOverlay/RoundOverlayControls/PauseMenu/PauseMenuSafe/PauseBox", false}}) {
     SCOPED_TRACE(w.path);
-    const minijson::Value* entry = nullptr;
-    for (const auto& o : dump->Get("overlay")->array)
-      if (o.Get("path")->string == w.path) entry = &o;
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(entry->Get("rect"), nullptr);
-    const auto& rect = entry->Get("rect")->array;
-    ASSERT_EQ(rect.size(), 4u);
-    ScreenBox box;
-    ASSERT_TRUE(engine::ScreenRectOf(*engine_->Overlay().Find(w.path), in.screenWidth, in.screenHeight, box));
-    EXPECT_NEAR(rect[0].number, box.x, 1e-3);
-    EXPECT_NEAR(rect[1].number, box.y, 1e-3);
-    EXPECT_NEAR(rect[2].number, box.w, 1e-3);
-    EXPECT_NEAR(rect[3].number, box.h, 1e-3);
-    EXPECT_EQ(entry->Get("drawn")->boolean, w.drawn);
+    ExpectDumpedAsOnScreen(*dump->Get("overlay"), engine_->Overlay(), w.path, w.drawn);
   }
 }
 

@@ -17,33 +17,23 @@
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "persistence/MenueMain.h"
+#include "persistence/DataFiles.h"
 #include "persistence/SaveBytes.h"
 #include "persistence/SaveImport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Data = std::vector<std::uint8_t>;
+using datafiles::Data;
+using datafiles::ErrorLogged;
+using datafiles::ReadAll;
+using datafiles::WriteAll;
 using engine::Log;
 using engine::LogLevel;
 
-Data ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Data(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteAll(const fs::path& p, const Data& d) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(d.data()), static_cast<std::streamsize>(d.size()));
-}
 void WriteText(const fs::path& p, const std::string& s) { WriteAll(p, Data(s.begin(), s.end())); }
 
-bool ErrorLogged(const std::string& part) {
-  for (const auto& e : Log::Recent()) {
-    if (e.level == LogLevel::Error && e.message.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
 
 Data GoodSave(std::int32_t gold) {
   savebytes::Layout l;

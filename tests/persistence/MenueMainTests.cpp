@@ -14,31 +14,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "persistence/DataFiles.h"
 #include "persistence/SaveBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Data = std::vector<std::uint8_t>;
+using datafiles::Data;
+using datafiles::ErrorLogged;
+using datafiles::ReadAll;
+using datafiles::WriteAll;
 using engine::Log;
 using engine::LogLevel;
 
-Data ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Data(std::istreambuf_iterator<char>(in), {});
-}
 
-bool ErrorLogged(std::string_view part) {
-  for (const auto& e : Log::Recent()) {
-    if (e.level == LogLevel::Error && e.message.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
 
-void WriteAll(const fs::path& p, const Data& d) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(d.data()), static_cast<std::streamsize>(d.size()));
-}
 
 // Each test gets an empty data folder and a process state as after start-up.
 class SaveFileTest : public ::testing::Test {
