@@ -1,6 +1,8 @@
 #include "engine/sdl/Audio.h"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +58,7 @@ void Notes(std::vector<float>& out, int rate, const std::vector<Note>& notes, do
   }
 }
 
+#ifndef __EMSCRIPTEN__
 void DropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/,
                      ...) {}
 
@@ -73,6 +76,9 @@ void QuietAlsa() {
     // Stays loaded: the handler is called for as long as the process runs.
   });
 }
+#else
+void QuietAlsa() {}  // the browser's audio has no such library
+#endif
 
 }  // namespace
 

@@ -131,6 +131,11 @@ FontFiles FontFiles::Find(const std::string& fontFile) {
 }
 
 std::shared_future<FontFiles> FontFiles::FindInBackground(const std::string& fontFile) {
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads, and a failed async start there waits
+  // for itself forever: find the font when it is first asked for.
+  return std::async(std::launch::deferred, &FontFiles::Find, fontFile).share();
+#endif
   try {
     return std::async(std::launch::async, &FontFiles::Find, fontFile).share();
   } catch (const std::system_error&) {
