@@ -29,8 +29,9 @@ add_custom_target(page ALL
   DEPENDS ${tower_page_files} tower
   COMMENT "Copying the page shell")
 
-# The icons come from the game's own art code, run under node at build time.
-add_executable(tower_icons ${PROJECT_SOURCE_DIR}/web/IconArt.cpp ${PROJECT_SOURCE_DIR}/src/engine/sdl/Png.cpp)
+# The icons are the desktop icon's art (src/tools), run under node at build time.
+add_executable(tower_icons ${PROJECT_SOURCE_DIR}/web/PageIcons.cpp ${PROJECT_SOURCE_DIR}/src/tools/IconArt.cpp
+  ${PROJECT_SOURCE_DIR}/src/engine/sdl/Png.cpp)
 target_link_libraries(tower_icons PRIVATE scenes)
 # SINGLE_FILE: this toolchain would fetch() a separate .wasm, which node cannot do from a path.
 target_link_options(tower_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)

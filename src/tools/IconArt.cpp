@@ -83,17 +83,18 @@ bool BlockColour(const Block& b, float x, float y, Rgb& out) {
   return true;
 }
 
-Rgb Sky(float x, float y) {
+Rgb Sky(float x, float y, bool tile) {
   const engine::Texture& tex = *BackgroundMaterials()[0]->texture;
   Rgb c = Texel(tex, 0.2f + 0.8f * x, 0.1f + 0.8f * y);
-  if (TileDistance(x, y) > -0.012f) c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.75f};  // a rim, so the tile reads on white
+  if (tile && TileDistance(x, y) > -0.012f) c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.75f};  // a rim, so the tile reads on white
   return c;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> DrawIcon(int size) {
+std::vector<std::uint8_t> DrawIcon(int size, IconFrame frame) {
   size = std::max(size, 1);
+  const bool tile = frame == IconFrame::RoundedTile;
   constexpr int kSub = 4;  // samples per pixel along each axis
   const float step = 1.0f / static_cast<float>(size * kSub);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
@@ -105,8 +106,8 @@ std::vector<std::uint8_t> DrawIcon(int size) {
         for (int sx = 0; sx < kSub; ++sx) {
           const float x = (static_cast<float>(px * kSub + sx) + 0.5f) * step;
           const float y = (static_cast<float>(py * kSub + sy) + 0.5f) * step;
-          if (TileDistance(x, y) > 0) continue;
-          Rgb c = Sky(x, y);
+          if (tile && TileDistance(x, y) > 0) continue;
+          Rgb c = Sky(x, y, tile);
           for (const Block& b : kBlocks) BlockColour(b, x, y, c);  // later blocks lie in front
           sum.r += c.r;
           sum.g += c.g;
