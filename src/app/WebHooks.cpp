@@ -2,12 +2,8 @@
 
 #include <emscripten.h>
 
-#include <filesystem>
-
 #include "app/Dump.h"
 #include "engine/Engine.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/Storage.h"
 
 namespace app {
 namespace {
@@ -47,26 +43,6 @@ void WebHooks::BeforeFrame(engine::Engine& engine) {
   }
   // The page measures start-up to this mark: the first frame has been drawn.
   if (++frames_ == 2) EM_ASM(performance.mark('tower-first-frame'));
-  if (frames_ % 10 == 0) SyncWhenDataChanged();
-}
-
-// A safety net under the savers' own flushes: any file replaced in the data
-// folder (the log aside, it changes often and matters little) is synced soon.
-void WebHooks::SyncWhenDataChanged() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  bool changed = false;
-  for (const fs::directory_entry& e : fs::directory_iterator(engine::DataDirectory::Path(), ec)) {
-    if (!e.is_regular_file(ec) || e.path().filename() == "tower.log") continue;
-    const auto stamp = static_cast<std::int64_t>(e.last_write_time(ec).time_since_epoch().count());
-    const std::uintmax_t size = e.file_size(ec);
-    auto& known = seen_[e.path().filename().string()];
-    if (known != std::make_pair(stamp, size)) {
-      known = {stamp, size};
-      changed = true;
-    }
-  }
-  if (changed) engine::FlushPersistentStorage();
 }
 
 }  // namespace app

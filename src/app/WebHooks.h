@@ -1,9 +1,7 @@
 // What the page reaches in the running game: the dump, scripted input, the
-// safe-area insets it measures, and the storage sync after data files change.
+// and the safe-area insets it measures.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -38,14 +36,11 @@ class WebHooks {
   static engine::Engine* CurrentEngine();
 
  private:
-  void SyncWhenDataChanged();
-
   std::optional<ScriptRunner> script_;
   engine::Insets safeArea_{};
   long frames_ = 0;
   long steps_ = 0;
   double stepMs_ = 0;
-  std::map<std::string, std::pair<std::int64_t, std::uintmax_t>> seen_;  // file -> (mtime, size)
 };
 
 }  // namespace app

@@ -281,18 +281,28 @@ void Cube_Script::SetToUnderScale() {
   GameMain::canCreateNewCube = true;
 }
 
-void Cube_Script::CelebratePerfect(SceneObject& self) {
-  engine::Transform& t = self.GetTransform();
+namespace {
+
+// Particles along the block's top (side +1) or bottom (side -1) edge, just in
+// front of its face, over the block's whole width.
+void BurstAlongEdge(engine::Engine& engine, const SceneObject& block, float side, engine::BurstShape shape,
+                    engine::Color colour) {
+  const engine::Transform& t = block.GetTransform();
   const Vec3 p = t.Position();
   const Vec3 s = t.WorldScale();
+  shape.halfWidth = s.x * 0.5f;
+  engine.Particles().Burst({p.x, p.y + side * s.y * 0.5f, p.z - s.z * 0.5f - 0.05f}, shape, colour);
+}
+
+}  // namespace
+
+void Cube_Script::CelebratePerfect(SceneObject& self) {
   engine::BurstShape sparks;
   sparks.count = 36;
-  sparks.halfWidth = s.x * 0.5f;
   sparks.size = 0.3f;
   sparks.speed = 5;
   sparks.life = 0.8f;
-  // Just in front of the block's face, from its top edge.
-  GetEngine().Particles().Burst({p.x, p.y + s.y * 0.5f, p.z - s.z * 0.5f - 0.05f}, sparks, {1.0f, 0.9f, 0.45f, 1});
+  BurstAlongEdge(GetEngine(), self, +1, sparks, {1.0f, 0.9f, 0.45f, 1});
   if (auto* r = self.GetComponent<engine::Renderer>()) {
     if (flashLeft_ <= 0) flashBase_ = r->OwnMaterial().color;
     flashLeft_ = perfectFlashSeconds;
@@ -302,18 +312,14 @@ void Cube_Script::CelebratePerfect(SceneObject& self) {
 
 void Cube_Script::ShowTrim(SceneObject& self) {
   // A puff of dust where the overhang breaks off.
-  engine::Transform& t = self.GetTransform();
-  const Vec3 p = t.Position();
-  const Vec3 s = t.WorldScale();
   engine::BurstShape dust;
   dust.count = 10;
-  dust.halfWidth = s.x * 0.5f;
   dust.speed = 1.5f;
   dust.spread = 1.5f;
   dust.size = 0.2f;
   dust.life = 0.4f;
   dust.gravity = -3;
-  GetEngine().Particles().Burst({p.x, p.y - s.y * 0.5f, p.z - s.z * 0.5f - 0.05f}, dust, {0.85f, 0.82f, 0.76f, 0.8f});
+  BurstAlongEdge(GetEngine(), self, -1, dust, {0.85f, 0.82f, 0.76f, 0.8f});
 }
 
 void Cube_Script::Glow() {
