@@ -439,94 +439,81 @@ class WindowRun::Session {
     Drawing& drawing = *drawing_;
     Audio& audio = *audio_;
     engine::Input& input = engine_.GetInput();
-    const bool automated = automated_, stats = stats_;
-    const double tick = tick_;
-    Uint64& last = last_;
-    long& frames = frames_;
-    bool& wasPaused = wasPaused_;
-    int &w = w_, &h = h_;
-    double &drawSeconds = drawSeconds_, &statsStart = statsStart_;
-    long& statsFrames = statsFrames_;
-    engine::ScreenFade& fade = fade_;
-    std::string& shownScene = shownScene_;
-    bool& menuPause = menuPause_;
-    {
-      if (!(o_.frames < 0 || frames < o_.frames)) return false;
-      if (!PumpEvents(surface, audio)) return false;
-      int winW = 1, winH = 1;
-      SDL_GetWindowSize(surface.window, &winW, &winH);
-      SDL_GL_GetDrawableSize(surface.window, &w, &h);
-      w = std::max(w, 1);
-      h = std::max(h, 1);
-      pointer_.SetScreen(winW, winH, w, h);
-      input.screenWidth = w;
-      input.screenHeight = h;
-      input.safeArea = o_.safeArea;
+    if (!(o_.frames < 0 || frames_ < o_.frames)) return false;
+    if (!PumpEvents(surface, audio)) return false;
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(surface.window, &winW, &winH);
+    SDL_GL_GetDrawableSize(surface.window, &w_, &h_);
+    w_ = std::max(w_, 1);
+    h_ = std::max(h_, 1);
+    pointer_.SetScreen(winW, winH, w_, h_);
+    input.screenWidth = w_;
+    input.screenHeight = h_;
+    input.safeArea = o_.safeArea;
 
-      const bool paused = !focused_ && !automated;
-      if (paused) {
-        if (!wasPaused) {
-          pointer_.Cancel();
-          audio.SetPaused(true);
-          wasPaused = true;
-          // A round shows its own pause menu; elsewhere the plain dimmed screen.
-          menuPause = engine_.RequestPause(true);
-        }
-        drawing.Frame(engine_.CurrentScene(), w, h, !menuPause, &engine_.Overlay());
-        SDL_GL_SwapWindow(surface.window);
-#ifndef __EMSCRIPTEN__
-        SDL_Delay(50);  // the browser already stops calling while its tab is hidden
-#endif
-        return true;
+    const bool paused = !focused_ && !automated_;
+    if (paused) {
+      if (!wasPaused_) {
+        pointer_.Cancel();
+        audio.SetPaused(true);
+        wasPaused_ = true;
+        // A round shows its own pause menu; elsewhere the plain dimmed screen.
+        menuPause_ = engine_.RequestPause(true);
       }
-      const Uint64 now = SDL_GetPerformanceCounter();
-      double dt = static_cast<double>(now - last) * tick;
-      last = now;
-      if (wasPaused) {
-        audio.SetPaused(false);
-        wasPaused = false;
-        dt = 1.0 / 60.0;  // the pause does not count as game time
-      }
-      if (o_.frameSeconds > 0) dt = o_.frameSeconds;
-      dt = std::clamp(dt, 0.0, 0.1);
-
-      pointer_.SetTouchMode(input.deviceType != engine::DeviceType::Desktop);
-      pointer_.Apply(input);
-      if (beforeFrame_ && !beforeFrame_(engine_)) return false;
-      engine_.Frame(static_cast<float>(dt));
-      ++frames;
-      if (audio.Muted() != engine::AudioCues::Muted()) audio.SetMuted(engine::AudioCues::Muted());
-      for (const engine::AudioCue& cue : engine::AudioCues::Take()) audio.Play(cue.name, cue.pitch);
-      // A change of scene (not the first one) comes in from dark; the pointer goes on as usual meanwhile.
-      if (engine_.CurrentScene().Name() != shownScene) {
-        if (!shownScene.empty()) fade.Start();
-        shownScene = engine_.CurrentScene().Name();
-      }
-      fade.Advance(static_cast<float>(dt));
-      drawing.world.SetMotion(
-          {&engine_.Physics(), engine_.StepFraction(), &engine_.Particles(), engine_.Shake().Offset()});
-
-      const Uint64 drawStart = SDL_GetPerformanceCounter();
-      drawing.Frame(engine_.CurrentScene(), w, h, false, &engine_.Overlay(), fade.Alpha());
-      if (stats) {
-        drawing.gl.Finish();
-        drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) * tick;
-        ++statsFrames;
-        const double t = static_cast<double>(SDL_GetPerformanceCounter()) * tick;
-        if (t - statsStart >= 1.0) {
-          const WorldStats& s = drawing.world.Stats();
-          SDL_Log("draw %.2f ms/frame, %ld frames; visited %zu (%.0f us), drawn %zu, texts %zu, world draw calls %zu",
-                  1000.0 * drawSeconds / static_cast<double>(statsFrames), statsFrames, s.objectsVisited,
-                  s.collectMicros, s.renderersDrawn, s.textsDrawn, s.drawCalls);
-          statsStart = t;
-          drawSeconds = 0;
-          statsFrames = 0;
-        }
-      }
-      // The last frame of a recorded run is read before it is shown.
-      if (!o_.screenshotPath.empty() && o_.frames >= 0 && frames >= o_.frames) return false;
+      drawing.Frame(engine_.CurrentScene(), w_, h_, !menuPause_, &engine_.Overlay());
       SDL_GL_SwapWindow(surface.window);
+#ifndef __EMSCRIPTEN__
+      SDL_Delay(50);  // the browser already stops calling while its tab is hidden
+#endif
+      return true;
     }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last_) * tick_;
+    last_ = now;
+    if (wasPaused_) {
+      audio.SetPaused(false);
+      wasPaused_ = false;
+      dt = 1.0 / 60.0;  // the pause does not count as game time
+    }
+    if (o_.frameSeconds > 0) dt = o_.frameSeconds;
+    dt = std::clamp(dt, 0.0, 0.1);
+
+    pointer_.SetTouchMode(input.deviceType != engine::DeviceType::Desktop);
+    pointer_.Apply(input);
+    if (beforeFrame_ && !beforeFrame_(engine_)) return false;
+    engine_.Frame(static_cast<float>(dt));
+    ++frames_;
+    if (audio.Muted() != engine::AudioCues::Muted()) audio.SetMuted(engine::AudioCues::Muted());
+    for (const engine::AudioCue& cue : engine::AudioCues::Take()) audio.Play(cue.name, cue.pitch);
+    // A change of scene (not the first one) comes in from dark; the pointer goes on as usual meanwhile.
+    if (engine_.CurrentScene().Name() != shownScene_) {
+      if (!shownScene_.empty()) fade_.Start();
+      shownScene_ = engine_.CurrentScene().Name();
+    }
+    fade_.Advance(static_cast<float>(dt));
+    drawing.world.SetMotion(
+        {&engine_.Physics(), engine_.StepFraction(), &engine_.Particles(), engine_.Shake().Offset()});
+
+    const Uint64 drawStart = SDL_GetPerformanceCounter();
+    drawing.Frame(engine_.CurrentScene(), w_, h_, false, &engine_.Overlay(), fade_.Alpha());
+    if (stats_) {
+      drawing.gl.Finish();
+      drawSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) * tick_;
+      ++statsFrames_;
+      const double t = static_cast<double>(SDL_GetPerformanceCounter()) * tick_;
+      if (t - statsStart_ >= 1.0) {
+        const WorldStats& s = drawing.world.Stats();
+        SDL_Log("draw %.2f ms/frame, %ld frames; visited %zu (%.0f us), drawn %zu, texts %zu, world draw calls %zu",
+                1000.0 * drawSeconds_ / static_cast<double>(statsFrames_), statsFrames_, s.objectsVisited,
+                s.collectMicros, s.renderersDrawn, s.textsDrawn, s.drawCalls);
+        statsStart_ = t;
+        drawSeconds_ = 0;
+        statsFrames_ = 0;
+      }
+    }
+    // The last frame of a recorded run is read before it is shown.
+    if (!o_.screenshotPath.empty() && o_.frames >= 0 && frames_ >= o_.frames) return false;
+    SDL_GL_SwapWindow(surface.window);
     return true;
   }
 
