@@ -11,6 +11,7 @@
 #include "app/Flags.h"
 #include "app/Runner.h"
 #include "app/WebHooks.h"
+#include "app/WindowSetup.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/sdl/FrontEnd.h"
@@ -56,12 +57,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tower_storage_ready() {
     std::cerr << error << '\n';
     return;
   }
-  engine::sdl::WindowOptions window;
-  window.width = game->options.width;
-  window.height = game->options.height;
-  window.mute = game->options.mute;
-  window.forceHandheld = game->options.device == engine::DeviceType::Handheld;
-  window.fontPath = game->options.fontPath.empty() ? kFontPath : game->options.fontPath;
+  engine::sdl::WindowOptions window = app::WindowOptionsFor(game->options);
+  if (window.fontPath.empty()) window.fontPath = kFontPath;
   game->window = std::make_unique<engine::sdl::WindowRun>(game->engine, window, [](engine::Engine& e) {
     if (!game->driver->BeforeFrame(e)) return false;
     game->hooks.BeforeFrame(e);

@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 
 #if TOWER_HAS_FRONTEND
+#include "app/WindowSetup.h"
 #include "engine/Engine.h"
 #include "engine/sdl/FrontEnd.h"
 
@@ -26,21 +27,7 @@ int RunWindowed(const app::Options& o) {
     std::cerr << "tower: " << error << '\n';
     return 2;
   }
-  engine::sdl::WindowOptions window;
-  window.width = o.width;
-  window.height = o.height;
-  window.fullscreen = o.fullscreen;
-  window.mute = o.mute;
-  window.forceHandheld = o.device == engine::DeviceType::Handheld;
-  window.fontPath = o.fontPath;
-  window.screenshotPath = o.screenshotPath;
-  window.frames = o.frames;
-  window.safeArea = o.safeArea;
-  // Scripted and built-in play repeat exactly: fixed frame time, no stray mouse.
-  if (!o.scriptPath.empty() || o.autoplay) {
-    window.frameSeconds = o.frameMs / 1000.0;
-    window.ignoreRealPointer = true;
-  }
+  const engine::sdl::WindowOptions window = app::WindowOptionsFor(o);
   int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine& e) { return driver->BeforeFrame(e); });
   if (driver->Failed()) {
     std::cerr << driver->Error() << '\n';
