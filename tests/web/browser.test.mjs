@@ -52,6 +52,9 @@ async function tapPlay(page, finger) {
 
 // A drag across the middle of the screen above the tower: wide enough to land.
 async function dropBlock(page, finger) {
+  // A headless window can lose its focus now and then, which opens the pause menu: go on as a player would.
+  const menu = ((await dump(page)).overlay || []).find((o) => o.path.endsWith('/PauseMenu'));
+  if (menu && menu.active) await page.keyboard.press('Escape');
   const {width, height} = page.viewportSize();
   await finger.drag(width * 0.18, height * 0.3, width * 0.82, height * 0.3);
 }
