@@ -12,10 +12,12 @@
 #include "app/WindowSetup.h"
 #include "engine/Engine.h"
 #include "engine/sdl/FrontEnd.h"
+#include "scenes/Art.h"
 
 namespace {
 
 int RunWindowed(const app::Options& o) {
+  const std::jthread art = PaintArtAhead();
   std::string error;
   auto driver = app::FrameDriver::Create(o, error);
   if (!driver) {

@@ -393,3 +393,11 @@ const Art& TheArt() {
 const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials() { return TheArt().designs; }
 
 const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials() { return TheArt().backgrounds; }
+
+std::jthread PaintArtAhead() {
+  try {
+    return std::jthread([] { TheArt(); });
+  } catch (const std::system_error&) {
+    return {};  // the first scene paints it then
+  }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -17,3 +18,9 @@ const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials();
 // The three backgrounds, index = background: sky with clouds, night with
 // stars, sunset. They repeat vertically, since the round scrolls them.
 const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials();
+
+// Starts painting both on a thread of their own, for a window that has better
+// things to wait for (its display, its GL context) than the art. The first
+// scene to ask then finds it ready, or waits only for the rest. The thread
+// joins when the returned handle goes; none is started where none can be had.
+std::jthread PaintArtAhead();
