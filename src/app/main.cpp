@@ -17,7 +17,7 @@
 namespace {
 
 int RunWindowed(const app::Options& o) {
-  const std::jthread art = PaintArtAhead();
+  const ArtAhead art;
   std::string error;
   auto driver = app::FrameDriver::Create(o, error);
   if (!driver) {

@@ -394,10 +394,13 @@ const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials() { return
 
 const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials() { return TheArt().backgrounds; }
 
-std::jthread PaintArtAhead() {
+ArtAhead::ArtAhead() {
   try {
-    return std::jthread([] { TheArt(); });
+    painter_ = std::thread([] { TheArt(); });
   } catch (const std::system_error&) {
-    return {};  // the first scene paints it then
   }
+}
+
+ArtAhead::~ArtAhead() {
+  if (painter_.joinable()) painter_.join();
 }

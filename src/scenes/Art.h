@@ -19,8 +19,17 @@ const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials();
 // stars, sunset. They repeat vertically, since the round scrolls them.
 const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials();
 
-// Starts painting both on a thread of their own, for a window that has better
-// things to wait for (its display, its GL context) than the art. The first
-// scene to ask then finds it ready, or waits only for the rest. The thread
-// joins when the returned handle goes; none is started where none can be had.
-std::jthread PaintArtAhead();
+// Paints both on a thread of its own while it lives, for a window that has
+// better things to wait for (its display, its GL context) than the art. The
+// first scene to ask then finds it ready, or waits only for the rest. No
+// thread is started where none can be had; the first scene paints it then.
+class ArtAhead {
+ public:
+  ArtAhead();
+  ~ArtAhead();
+  ArtAhead(const ArtAhead&) = delete;
+  ArtAhead& operator=(const ArtAhead&) = delete;
+
+ private:
+  std::thread painter_;
+};

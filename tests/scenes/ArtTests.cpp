@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "engine/render/Render.h"
@@ -49,7 +48,7 @@ void ExpectPictures(const std::vector<std::shared_ptr<engine::Material>>& materi
 
 TEST(Art, DesignsAndBackgroundsKeepTheirPixels) {
   // As a window starts: the painting is already under way on its own thread when the first scene asks.
-  const std::jthread ahead = PaintArtAhead();
+  const ArtAhead ahead;
   ExpectPictures(DesignMaterials(), {{"Wood", 0x84e3464a95f5accfull},
                                      {"Stone", 0x4d3093c3a564f7d1ull},
                                      {"Brick", 0xd560c016e142d381ull},
