@@ -13,8 +13,6 @@
 using namespace lobbyart;
 
 void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, GameMain& game) {
-  // Points line and the new-best badge share the top row, so the badge never
-  // reaches the reason line above the panel.
   engine::SceneObject* panel =
       Panel(scene, lostPopup, "ResultsPanel", kCentre, {0, 0}, {540, 230}, {kBar.r, kBar.g, kBar.b, 1}, 28);
   auto* animation = panel->AddComponent<engine::Animation>();
@@ -40,8 +38,10 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
   bonus->GetObject().SetActive(false);
   results->bonusText_o = &bonus->GetObject();
 
-  engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {185, 70}, {160, 48}, kPlay, 24, false);
-  Label(scene, *badge, "NewHighscoreLabel", "NEW BEST!", kCentre, {0, 0}, {160, 48}, kMinFont, kText,
+  // The badge sits on the panel's top edge, clear of the points line however
+  // long that grows, and wide enough for its words at the smallest font.
+  engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {150, 115}, {210, 46}, kPlay, 23, false);
+  Label(scene, *badge, "NewHighscoreLabel", "NEW BEST!", kCentre, {0, 0}, {210, 46}, kMinFont, kText,
         engine::TextAlign::Center, true);
   badge->SetActive(false);
   results->hihgtscore_o = badge;
