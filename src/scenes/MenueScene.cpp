@@ -99,6 +99,30 @@ struct Showcase {
   engine::TextLabel* page = nullptr;
 };
 
+// A message panel over the title or a shop's heading, between Back and the
+// gold counter in landscape; in portrait a row of its own under them.
+SceneObject* NoticeBox(engine::Scene& scene, SceneObject& parent, const std::string& name,
+                       const std::string& textName = "") {
+  SceneObject* box = Panel(scene, parent, name, kTop, {-56, -66}, {500, 108}, {0.55f, 0.16f, 0.2f, 1}, 24, false);
+  SetPortrait(*box, {kTop, {0, -160}, {680, 104}});
+  SetPortrait(*Label(scene, *box, textName.empty() ? name + "Text" : textName, "", kCentre, {0, 0}, {480, 104},
+                     kMinFont, kText),
+              {kCentre, {0, 0}, {650, 100}});
+  return box;
+}
+
+// Landscape: Back, heading and gold share the top row (narrow enough for
+// seven digits of gold beside it on a small notched phone); portrait: the
+// heading gets a row of its own. The Back button.
+engine::Button* ShopTopRow(engine::Scene& scene, SceneObject& safe, const std::string& prefix,
+                           const std::string& title) {
+  SceneObject* header = Panel(scene, safe, prefix + "ShopHeader", kTop, {0, -56}, {360, 80}, kBar, 40);
+  SetPortrait(*header, {kTop, {0, -164}, {520, 80}});
+  Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {340, 70}, 40, kText, engine::TextAlign::Center,
+        true);
+  return MakeButton(scene, safe, "Close" + prefix + "Shop", "Back", kTopLeft, {100, -62}, {168, kMinTouch}, kQuiet, 32);
+}
+
 Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout& layout, const std::string& prefix,
                        const std::string& title, int pages, engine::MeshKind mesh, Vec3 previewSize, Color accent) {
   Showcase s;
@@ -107,13 +131,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
   blocker->color = {0, 0, 0, 0};  // keeps clicks off the lobby below; the previews show through
 
   SceneObject* safe = SafeLayer(scene, *s.panel, prefix + "ShopSafe");
-  // Landscape: Back, heading and gold share the top row; portrait: the heading gets a row of its own.
-  SceneObject* header = Panel(scene, *safe, prefix + "ShopHeader", kTop, {0, -56}, {460, 80}, kBar, 40);
-  SetPortrait(*header, {kTop, {0, -164}, {520, 80}});
-  Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {460, 70}, 40, kText, engine::TextAlign::Center,
-        true);
-  s.close = MakeButton(scene, *safe, "Close" + prefix + "Shop", "Back", kTopLeft, {100, -62}, {168, kMinTouch}, kQuiet,
-                       32);
+  s.close = ShopTopRow(scene, *safe, prefix, title);
 
   s.cards = scene.CreateObject(prefix + "Cards");
   auto cardMaterial = FlatMaterial(prefix + "Card", kCard);
@@ -225,9 +243,9 @@ void BuildMenueScene(engine::Scene& scene) {
   // other platforms.
   SceneObject* home = Layer(scene, *canvasObject, "Home");
   SceneObject* homeSafe = SafeLayer(scene, *home, "HomeSafe");
-  SetPortrait(*Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {320, 88}, 80, kText,
+  SetPortrait(*Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText,
                      engine::TextAlign::Center, true),
-              {kTop, {0, -156}, {320, 88}});
+              {kTop, {0, -156}, {344, 88}});
   SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop, {0, -140}, {680, 36},
                      kMinFont, kSoftText),
               {kTop, {0, -232}, {680, 36}});
@@ -266,19 +284,16 @@ void BuildMenueScene(engine::Scene& scene) {
                                kMinFont, kSoftText, engine::TextAlign::Left);
 
   // Where the notice banner goes, over the title; a notice of the platform's covers this one.
-  SceneObject* notice = Panel(scene, *homeSafe, "SaveNotice", kTop, {-36, -66}, {540, 108},
-                              {0.55f, 0.16f, 0.2f, 1}, 24, false);
-  SetPortrait(*notice, {kTop, {0, -160}, {680, 104}});
-  Label(scene, *notice, "SaveNoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText);
-  SetPortrait(*FindTextLabel(*notice), {kCentre, {0, 0}, {650, 100}});
+  SceneObject* notice = NoticeBox(scene, *homeSafe, "SaveNotice");
   notice->SetActive(false);
   lobby->saveNotice_o = notice;
 
   // Gold stays in view in every shop.
   SceneObject* corner = SafeLayer(scene, *canvasObject, "CornerSafe");
-  SceneObject* goldCounter = Panel(scene, *corner, "GoldCounter", kTopRight, {-136, -56}, {240, 80}, kBar, 34, false);
-  Panel(scene, *goldCounter, "GoldCoin", kCentre, {-86, 0}, {44, 44}, kGold, 22, false);
-  lobby->gold_t = Label(scene, *goldCounter, "GoldText", "0", kCentre, {22, 0}, {168, 56}, 36, kGold,
+  // Wide enough for seven digits of gold.
+  SceneObject* goldCounter = Panel(scene, *corner, "GoldCounter", kTopRight, {-156, -56}, {280, 80}, kBar, 34, false);
+  Panel(scene, *goldCounter, "GoldCoin", kCentre, {-106, 0}, {44, 44}, kGold, 22, false);
+  lobby->gold_t = Label(scene, *goldCounter, "GoldText", "0", kCentre, {25, 0}, {202, 56}, 32, kGold,
                         engine::TextAlign::Right, true);
 
   // ---- Shops ----
@@ -308,12 +323,7 @@ void BuildMenueScene(engine::Scene& scene) {
   SceneObject* effectShop = Layer(scene, *canvasObject, "EffectShop");
   effectShop->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
   SceneObject* effectSafe = SafeLayer(scene, *effectShop, "EffectShopSafe");
-  SceneObject* effectHeader = Panel(scene, *effectSafe, "EffectShopHeader", kTop, {0, -56}, {460, 80}, kBar, 40);
-  SetPortrait(*effectHeader, {kTop, {0, -164}, {520, 80}});
-  Label(scene, *effectHeader, "EffectShopTitle", "Effects", kCentre, {0, 0}, {460, 70}, 40, kText,
-        engine::TextAlign::Center, true);
-  engine::Button* closeEffects = MakeButton(scene, *effectSafe, "CloseEffectShop", "Back", kTopLeft, {100, -62},
-                                            {168, kMinTouch}, kQuiet, 32);
+  engine::Button* closeEffects = ShopTopRow(scene, *effectSafe, "Effect", "Effects");
   // Landscape: one wide card, the switch at its right; portrait: a taller card, the switch under the words.
   SceneObject* morningCard = Panel(scene, *effectSafe, "MorningCard", kCentre, {0, 20}, {860, 200}, kCard, 30);
   SetPortrait(*morningCard, {kCentre, {0, 20}, {660, 280}});
@@ -464,11 +474,7 @@ void BuildMenueScene(engine::Scene& scene) {
   // ---- The one message the player must see, over the title or a shop's heading,
   // between Back and the gold counter ----
   SceneObject* noticeSafe = SafeLayer(scene, *canvasObject, "NoticeSafe");
-  SceneObject* banner = Panel(scene, *noticeSafe, "NoticeBanner", kTop, {-36, -66}, {540, 108},
-                              {0.55f, 0.16f, 0.2f, 1}, 24, false);
-  SetPortrait(*banner, {kTop, {0, -160}, {680, 104}});
-  SetPortrait(*Label(scene, *banner, "NoticeText", "", kCentre, {0, 0}, {520, 104}, kMinFont, kText),
-              {kCentre, {0, 0}, {650, 100}});
+  SceneObject* banner = NoticeBox(scene, *noticeSafe, "NoticeBanner", "NoticeText");
   banner->SetActive(false);
   noticeSafe->AddComponent<engine::NoticeBanner>()->banner = banner;
 }

@@ -29,8 +29,8 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
 
   results->goldByPoints_t = Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {-80, 70}, {360, 44}, 32,
                                   kSoftText, engine::TextAlign::Left);
-  Panel(scene, *panel, "GoldCoin", kCentre, {-70, 4}, {46, 46}, kGold, 23, false);
-  results->goldText_o = Label(scene, *panel, "GoldText", "0", kCentre, {80, 4}, {240, 60}, 48, kGold,
+  Panel(scene, *panel, "GoldCoin", kCentre, {-120, 4}, {46, 46}, kGold, 23, false);
+  results->goldText_o = Label(scene, *panel, "GoldText", "0", kCentre, {70, 4}, {320, 60}, 48, kGold,
                               engine::TextAlign::Right, true);
 
   engine::TextLabel* bonus =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
@@ -64,9 +65,9 @@ void CanvasDrawer::Shape(Vec2 centre, Vec2 half, float angle, Color top, Color b
   quads_.Add(tex, q);
 }
 
-void CanvasDrawer::Text(const std::string& text, Vec2 centre, Vec2 size, float angle, float px, bool bold,
+bool CanvasDrawer::Text(const std::string& text, Vec2 centre, Vec2 size, float angle, float px, bool bold,
                         int alignment, Color color, Color outline) {
-  if (text.empty() || !atlas_.HasFont() || !(px >= 1.0f) || color.a <= 0.0f) return;
+  if (text.empty() || !atlas_.HasFont() || !(px >= 1.0f) || color.a <= 0.0f) return true;
   const int raster = GlyphAtlas::ClampPx(px);
   const float k = px / static_cast<float>(raster);  // pixels per raster pixel
   const float lineSkip = static_cast<float>(atlas_.LineSkip(raster, bold));
@@ -78,6 +79,8 @@ void CanvasDrawer::Text(const std::string& text, Vec2 centre, Vec2 size, float a
   const bool snap = angle == 0.0f && k == 1.0f;
   const float total = lineSkip * static_cast<float>(lines.size());
   const GLuint tex = atlas_.Texture();
+  bool fits = wrap <= 0 || total * k <= size.y + 1.0f;
+  for (const TextLine& line : lines) fits = fits && line.width * k <= size.x + 1.0f;
 
   struct Pass {
     Vec2 offset;
@@ -131,6 +134,7 @@ void CanvasDrawer::Text(const std::string& text, Vec2 centre, Vec2 size, float a
       }
     }
   }
+  return fits;
 }
 
 void CanvasDrawer::DrawSlider(const Slider& s, Vec2 c, Vec2 size, float scale, float alpha) {
@@ -223,8 +227,12 @@ void CanvasDrawer::Walk(SceneObject& o, const Canvas& canvas, Frame f) {
     if (const TextLabel* label = o.GetComponent<TextLabel>()) {
       const float fontPx = label->fontSize * s * std::fabs(t.WorldScale().y);
       const int align = label->alignment == TextAlign::Left ? -1 : (label->alignment == TextAlign::Right ? 1 : 0);
-      Text(label->text, pressed ? Vec2{c.x, c.y - 2.0f * s} : c, px, angle, fontPx, label->bold, align,
-           Faded(label->color, f.alpha), label->outline);
+      const bool fits = Text(label->text, pressed ? Vec2{c.x, c.y - 2.0f * s} : c, px, angle, fontPx, label->bold,
+                             align, Faded(label->color, f.alpha), label->outline);
+      // Told once per label, for whoever lays out the screens; a few dozen at most.
+      if (!fits && tooLong_.size() < 64 && tooLong_.insert(o.Path()).second) {
+        Log::Warning("the text of " + o.Path() + " does not fit its box: \"" + label->text + "\"");
+      }
     }
     if (pressed) f.offset.y -= 2.0f * s;
     if (control && !control->interactable) f.alpha *= button ? button->disabledColor.a : 0.6f;

@@ -3,6 +3,7 @@
 // laid out at the canvas's reference resolution and scaled to the drawable.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -34,8 +35,9 @@ class CanvasDrawer {
   // radians about its centre, coloured top to bottom; `soft` pixels of fade.
   void Shape(engine::Vec2 centre, engine::Vec2 half, float angle, engine::Color top, engine::Color bottom, float radius,
              float soft, GLuint texture = 0);
-  // Text laid out in a box of this centre and size (pixels).
-  void Text(const std::string& text, engine::Vec2 centre, engine::Vec2 size, float angle, float px, bool bold,
+  // Text laid out in a box of this centre and size (pixels). False when it
+  // does not fit: a line wider than the box, or more lines than it holds.
+  bool Text(const std::string& text, engine::Vec2 centre, engine::Vec2 size, float angle, float px, bool bold,
             int alignment, engine::Color color, engine::Color outline);
 
  private:
@@ -52,6 +54,7 @@ class CanvasDrawer {
   QuadBatch& quads_;
   GlyphAtlas& atlas_;
   TextureCache& textures_;
+  std::set<std::string> tooLong_;  // labels already logged as not fitting
 };
 
 }  // namespace engine::sdl

@@ -1,0 +1,211 @@
+// Every label's text fits its box on every screen, at the shapes players
+// have, with the long numbers a seasoned player sees: the canvas drawer logs
+// each label it had to draw past the edge of its box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WindowRun.h"
+#include "app/ScriptRunner.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Notice.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Ui.h"
+#include "hud/GoldTexController.h"
+#include "hud/UiController.h"
+#include "persistence/MenueMain.h"
+#include "round/GameMain.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+struct Shape {
+  int w, h;
+};
+constexpr Shape kShapes[] = {{1080, 2340}, {720, 1280}, {1280, 720}, {1920, 1080}, {2560, 800}, {480, 320}};
+
+// Through the lobby, every shop page and the confirm panel.
+constexpr const char* kLobbyTour =
+    "wait 5\n"
+    "click SoundSwitch\n"
+    "wait 3\n"
+    "click DesignShopButton\n"
+    "wait 5\n"
+    "click DesignChooserNext\n"
+    "wait 3\n"
+    "click DesignChooserNext\n"
+    "wait 3\n"
+    "click DesignChooserNext\n"
+    "wait 5\n"
+    "click CloseDesignShop\n"
+    "wait 5\n"
+    "click BackgroundShopButton\n"
+    "wait 5\n"
+    "click BackgroundChooserNext\n"
+    "wait 5\n"
+    "click CloseBackgroundShop\n"
+    "wait 5\n"
+    "click EffectShopButton\n"
+    "wait 5\n"
+    "click CloseEffectShop\n"
+    "wait 5\n"
+    "click DesignShopButton\n"
+    "wait 5\n"
+    "click DesignBuy1\n"  // the shop opens on its last page, where one design stands
+    "wait 5\n";
+
+// The first-play hint, the nudge after a tap, a block in hand with its price,
+// a drop, the pause menu (by the caller), then a long round's results (ended
+// by the caller at frame 60) counted up at once.
+constexpr const char* kRoundTour =
+    "wait 8\n"
+    "pressw 1\n"
+    "release\n"
+    "wait 10\n"
+    "pressw -3\n"
+    "movew 0\n"
+    "movew 3\n"
+    "wait 10\n"
+    "release\n"
+    "wait 60\n"
+    "click ResultsPanel\n"
+    "wait 10\n";
+
+class TextFitInWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    engine::Notice::Clear();
+    engine::Random::ClearProcessSeed();
+    engine::DataDirectory::ClearOverride();
+  }
+
+  // A returning player's folder: a fortune in gold and a best the round
+  // below beats; or a save that cannot be read, with the longest notice.
+  void Start(const std::string& scene, bool unreadable = false) {
+    const std::string dir = ::testing::TempDir() + "tower-sdl-text-fit";
+    std::filesystem::remove_all(dir);
+    engine::DataDirectory::SetOverride(dir);
+    engine::Preferences::Reload();
+    MenueMain::ResetClassState();
+    GameMain::ResetClassState();
+    UiController::ResetClassState();
+    GoldTexController::ResetClassState();
+    engine::Notice::Clear();
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+    MenueMain::gameData->gold = 1234567;
+    MenueMain::gameData->hightScore = 4000;
+    ASSERT_TRUE(MenueMain::SaveData());
+    MenueMain::ResetClassState();
+    if (unreadable) {
+      std::ofstream(std::filesystem::path(dir) / "data.dat", std::ios::binary | std::ios::trunc) << "not a save file";
+      engine::Notice::Set(MenueMain::kKeptAsItIsNotice);
+    }
+    engine::Random::SetProcessSeed(3);
+    engine_ = std::make_unique<engine::Engine>();
+    RegisterScenes(*engine_);
+    engine_->LoadScene(scene);
+  }
+
+  // Plays the script in a window of this shape; `each` runs before every frame with its number.
+  void Play(const Shape& s, const std::string& script, long frames,
+            const std::function<void(engine::Engine&, long)>& each = {}) {
+    std::string error;
+    std::optional<app::ScriptRunner> runner = app::ScriptRunner::Parse(script, error);
+    ASSERT_TRUE(runner) << error;
+    engine::sdl::WindowOptions options;
+    options.width = s.w;
+    options.height = s.h;
+    long frame = 0;
+    RunAndShoot(
+        *engine_, frames,
+        [&](engine::Engine& e) {
+          runner->BeforeFrame(e);
+          if (each) each(e, frame);
+          ++frame;
+          return !runner->Failed();
+        },
+        options);
+    EXPECT_FALSE(runner->Failed()) << runner->Error();
+  }
+
+  static std::vector<std::string> TooLong() {
+    std::vector<std::string> out;
+    for (const engine::Log::Entry& e : engine::Log::Recent()) {
+      if (e.message.find("does not fit its box") != std::string::npos) out.push_back(e.message);
+    }
+    return out;
+  }
+
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(TextFitInWindow, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
+  for (const Shape& s : kShapes) {
+    const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h);
+    SCOPED_TRACE(what);
+    engine::Log::ClearRecent();
+    auto shown = [&](const char* name) {
+      const engine::SceneObject* o = engine_->CurrentScene().Find(name);
+      return o && o->ActiveInHierarchy();
+    };
+
+    Start("Menue");
+    Play(s, kLobbyTour, 95);
+    EXPECT_TRUE(shown("BuyCheckPanel")) << what << ": the confirm panel is not open";
+
+    Start("Game");
+    Play(s, kRoundTour, 110, [](engine::Engine& e, long frame) {
+      if (frame == 40) e.RequestPause(true);
+      if (frame == 50) e.RequestPause(false);
+      if (frame == 60) {
+        // A long round, with the streak bonus and a new best.
+        UiController::HPoints = 4321;
+        GoldTexController::x5Sore = 340;
+        GameMain::GameOver(1);
+      }
+    });
+    ASSERT_TRUE(UiController::RoundOver()) << what << ": the round did not end";
+    EXPECT_TRUE(shown("BonusLine")) << what << ": the results were not counted up";
+    EXPECT_TRUE(shown("NewHighscore")) << what << ": no new best";
+
+    Start("Menue", true);
+    Play(s, "wait 10\n", 10);
+    EXPECT_TRUE(shown("SaveNotice")) << what << ": the unreadable save is not told";
+    EXPECT_TRUE(shown("NoticeBanner")) << what << ": no notice in the lobby";
+    Start("Game", true);
+    Play(s, "wait 10\n", 10);
+    EXPECT_TRUE(shown("NoticeBanner")) << what << ": no notice in the round";
+
+    for (const std::string& line : TooLong()) ADD_FAILURE() << what << ": " << line;
+  }
+}
+
+// The check itself: a label given a box too small for its words is reported, once.
+TEST_F(TextFitInWindow, ALabelTooLongForItsBoxIsReportedOnce) {
+  Start("Menue");
+  engine::Log::ClearRecent();
+  Play(Shape{1280, 720}, "wait 30\n", 30, [](engine::Engine& e, long frame) {
+    if (frame != 5) return;
+    engine::SceneObject* title = e.CurrentScene().Find("Title");
+    ASSERT_NE(title, nullptr);
+    auto* label = title->GetComponent<engine::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    label->text = "TOWER TOWER TOWER";
+  });
+  std::vector<std::string> reported;
+  for (const std::string& line : TooLong()) {
+    if (line.find("/Title ") != std::string::npos) reported.push_back(line);
+  }
+  ASSERT_EQ(reported.size(), 1u) << "25 frames drawn with it, one report";
+  EXPECT_NE(reported[0].find("\"TOWER TOWER TOWER\""), std::string::npos) << reported[0];
+}
+
+}  // namespace
