@@ -94,10 +94,7 @@ class TextFitInWindow : public ::testing::Test {
     std::filesystem::remove_all(dir);
     engine::DataDirectory::SetOverride(dir);
     engine::Preferences::Reload();
-    MenueMain::ResetClassState();
-    GameMain::ResetClassState();
-    UiController::ResetClassState();
-    GoldTexController::ResetClassState();
+    ResetGameClassState();
     engine::Notice::Clear();
     MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
     MenueMain::gameData->gold = 1234567;
