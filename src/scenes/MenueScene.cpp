@@ -102,18 +102,17 @@ struct Showcase {
 // A message panel over the title or a shop's heading, between Back and the
 // gold counter in landscape; in portrait a row of its own under them.
 SceneObject* NoticeBox(engine::Scene& scene, SceneObject& parent, const std::string& name,
-                       const std::string& textName = "") {
+                       const std::string& textName) {
   SceneObject* box = Panel(scene, parent, name, kTop, {-56, -66}, {500, 108}, {0.55f, 0.16f, 0.2f, 1}, 24, false);
   SetPortrait(*box, {kTop, {0, -160}, {680, 104}});
-  SetPortrait(*Label(scene, *box, textName.empty() ? name + "Text" : textName, "", kCentre, {0, 0}, {480, 104},
-                     kMinFont, kText),
+  SetPortrait(*Label(scene, *box, textName, "", kCentre, {0, 0}, {480, 104}, kMinFont, kText),
               {kCentre, {0, 0}, {650, 100}});
   return box;
 }
 
 // Landscape: Back, heading and gold share the top row (narrow enough for
 // seven digits of gold beside it on a small notched phone); portrait: the
-// heading gets a row of its own. The Back button.
+// heading gets a row of its own. Returns the Back button.
 engine::Button* ShopTopRow(engine::Scene& scene, SceneObject& safe, const std::string& prefix,
                            const std::string& title) {
   SceneObject* header = Panel(scene, safe, prefix + "ShopHeader", kTop, {0, -56}, {360, 80}, kBar, 40);
@@ -284,7 +283,7 @@ void BuildMenueScene(engine::Scene& scene) {
                                kMinFont, kSoftText, engine::TextAlign::Left);
 
   // Where the notice banner goes, over the title; a notice of the platform's covers this one.
-  SceneObject* notice = NoticeBox(scene, *homeSafe, "SaveNotice");
+  SceneObject* notice = NoticeBox(scene, *homeSafe, "SaveNotice", "SaveNoticeText");
   notice->SetActive(false);
   lobby->saveNotice_o = notice;
 
