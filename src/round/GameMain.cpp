@@ -1,5 +1,6 @@
 #include "round/GameMain.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr float kNoBlock = -2000;
 constexpr float kHueStep = 0.0125f;
+constexpr float kHueDrift = 1e-4f;  // far below a step, far above float rounding
 constexpr const char* kMeterPattern = "### ### ##0 Meter";
 
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
@@ -179,6 +181,9 @@ void GameMain::NewColor(bool randHueValue_l) {
     h = static_cast<float>(random.Range(0, 80)) * kHueStep;
   } else {
     h = plusOnColor ? h + kHueStep : h - kHueStep;
+    // The hue read back from the colour is off by a rounding step, so a step down
+    // from 0.0125 can land a hair below 0 and wrap past the first red block.
+    if (std::fabs(h) < kHueDrift) h = 0.0f;
   }
   if (h > 1.0f) {
     h = 0.0f;

@@ -202,6 +202,52 @@ TEST_F(GameRoundFixture, ColourWalkWrapsAroundRed) {
   }
 }
 
+// The walk as a round takes it: every step reads the hue back from the stored
+// colour, so rounding in the colour conversion must not skip a red block.
+TEST_F(GameRoundFixture, ColourWalkThroughRedFromEveryStartNearTheWrap) {
+  StartRound();
+  GameMain& g = Game();
+  auto hue = [](int step) { return static_cast<float>(step) * 0.0125f; };  // step 80 is hue 1
+  struct Walk {
+    bool up;
+    std::vector<int> steps;  // hue steps from the start, in order
+  };
+  const Walk walks[] = {
+      {false, {3, 2, 1, 0, 80, 79, 78, 77}},
+      {true, {77, 78, 79, 80, 0, 1, 2, 3}},
+  };
+  const std::pair<float, float> satVal[] = {{0.8f, 0.9f}, {1.0f, 1.0f}, {0.35f, 0.6f}, {0.55f, 0.75f}};
+  for (const auto& [s, v] : satVal) {
+    for (const Walk& w : walks) {
+      // Start from each of the three hues before the wrap and walk on to the far side.
+      for (std::size_t first = 0; first < 3; ++first) {
+        SCOPED_TRACE(std::string(w.up ? "up" : "down") + " from step " + std::to_string(w.steps[first]) +
+                     " s " + std::to_string(s) + " v " + std::to_string(v));
+        g.plusOnColor = w.up;
+        g.NewColor(true);  // forget the previous walk's hue
+        g.currentCubeColor = engine::HsvToRgb(hue(w.steps[first]), s, v);
+        for (std::size_t i = first + 1; i < w.steps.size(); ++i) {
+          g.NewColor(false);
+          ExpectColorNear(g.currentCubeColor, engine::HsvToRgb(hue(w.steps[i]), s, v),
+                          "to step " + std::to_string(w.steps[i]));
+        }
+      }
+    }
+    // One step from each of the 80 start hues keeps saturation and value and lands on the neighbour.
+    for (int start = 0; start < 80; ++start) {
+      for (const bool up : {false, true}) {
+        SCOPED_TRACE("one step " + std::string(up ? "up" : "down") + " from step " + std::to_string(start));
+        g.plusOnColor = up;
+        g.NewColor(true);
+        g.currentCubeColor = engine::HsvToRgb(hue(start), s, v);
+        g.NewColor(false);
+        const int next = up ? start + 1 : (start == 0 ? 80 : start - 1);
+        ExpectColorNear(g.currentCubeColor, engine::HsvToRgb(hue(next), s, v), "neighbour");
+      }
+    }
+  }
+}
+
 TEST_F(GameRoundFixture, MorningTurnsTheSceneLightInsteadOfSettingIt) {
   struct Case {
     std::vector<std::string> effects;
