@@ -221,8 +221,8 @@ TEST_F(GameRoundFixture, ColourWalkThroughRedFromEveryStartNearTheWrap) {
     for (const Walk& w : walks) {
       // Start from each of the three hues before the wrap and walk on to the far side.
       for (std::size_t first = 0; first < 3; ++first) {
-        SCOPED_TRACE(std::string(w.up ? "up" : "down") + " from step " + std::to_string(w.steps[first]) +
-                     " s " + std::to_string(s) + " v " + std::to_string(v));
+        SCOPED_TRACE(std::string(w.up ? "up" : "down") + " from step " + std::to_string(w.steps[first]) + " s " +
+                     std::to_string(s) + " v " + std::to_string(v));
         g.plusOnColor = w.up;
         g.NewColor(true);  // forget the previous walk's hue
         g.currentCubeColor = engine::HsvToRgb(hue(w.steps[first]), s, v);
