@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/platform/Notice.h"
 #include "persistence/GameDatas.h"
 #include "persistence/NrbfFormatter.h"
 
@@ -40,7 +41,7 @@ class MenueMain : public engine::BehaviourOf<MenueMain> {
 
   inline static const std::string kKeptAsItIsNotice =
       "Your saved progress could not be read and is kept as it is; progress of this session will not be saved";
-  static constexpr const char* kSaveFailedNotice = "Your progress could not be saved: ";
+  static constexpr const char* kSaveFailedNotice = engine::Notice::kSaveFailed;
 
   // A save file is well under a kilobyte; reading stops here, and the writer
   // refuses a record larger than this, so that every file it writes loads.
