@@ -92,11 +92,13 @@
     onAbort: (what) => fail('The game stopped while loading (' + String(what).slice(0, 200) +
       '). Reload the page to try again.'),
   };
-  // A download that breaks before the game runs shows up only as an uncaught error.
-  addEventListener('error', (e) => {
-    if (!gameStarted) fail('The game could not be downloaded completely (' + String(e.message).slice(0, 200) +
+  // A download that breaks before the game runs shows up only as an uncaught error or rejection.
+  const downloadBroke = (what) => {
+    if (!gameStarted) fail('The game could not be downloaded completely (' + String(what).slice(0, 200) +
       '). Check the connection and reload the page.');
-  });
+  };
+  addEventListener('error', (e) => downloadBroke(e.message));
+  addEventListener('unhandledrejection', (e) => downloadBroke(e.reason && (e.reason.message || e.reason)));
 
   // Resolves once a running sync (and any follow-up) has answered.
   function storageIdle() {
