@@ -19,7 +19,11 @@ WebHooks* current = nullptr;
 engine::Engine* currentEngine = nullptr;
 
 void ReportScriptEnd(const std::string& error) {
-  EM_ASM({ if (Module.towerScriptEnded) Module.towerScriptEnded(UTF8ToString($0)); }, error.c_str());
+  EM_ASM(
+      {
+        if (Module.towerScriptEnded) Module.towerScriptEnded(UTF8ToString($0));
+      },
+      error.c_str());
 }
 
 }  // namespace
@@ -31,7 +35,7 @@ void ReportScriptEnd(const std::string& error) {
 EM_JS(char*, TowerTakePageScript, (), {
   var text = Module.towerPendingScript;
   Module.towerPendingScript = null;
-  if (typeof text !== 'string') return 0;
+  if (typeof text != = 'string') return 0;
   var bytes = lengthBytesUTF8(text);
   if (bytes > 1048576) return 0;
   var ptr = _malloc(bytes + 1);

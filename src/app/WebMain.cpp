@@ -39,7 +39,11 @@ WebGame* game = nullptr;  // lives as long as the page
 // The page shows the reason in place of its loading text.
 void TellPage(const std::string& why) {
   std::cerr << "tower: " << why << '\n';
-  EM_ASM({ if (Module.towerFailed) Module.towerFailed(UTF8ToString($0)); }, why.c_str());
+  EM_ASM(
+      {
+        if (Module.towerFailed) Module.towerFailed(UTF8ToString($0));
+      },
+      why.c_str());
 }
 
 void Frame() {

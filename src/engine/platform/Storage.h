@@ -9,8 +9,8 @@
 namespace engine {
 
 enum class StoredData {
-  Kept,         // read in; replaced files are kept from now on
-  NotKept,      // there is no lasting storage: the game plays, nothing outlasts the page
+  Kept,     // read in; replaced files are kept from now on
+  NotKept,  // there is no lasting storage: the game plays, nothing outlasts the page
 };
 
 // Brings what the storage holds into `folder`, then calls ready() once every
