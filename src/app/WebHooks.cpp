@@ -32,10 +32,12 @@ void ReportScriptEnd(const std::string& error) {
 // The page's script text, copied onto the heap: handed over as a call
 // argument it would be copied onto the stack, which a long text overflows.
 // Null when it is longer than a script may be.
+// JavaScript, left as written:
+// clang-format off
 EM_JS(char*, TowerTakePageScript, (), {
   var text = Module.towerPendingScript;
   Module.towerPendingScript = null;
-  if (typeof text != = 'string') return 0;
+  if (typeof text !== 'string') return 0;
   var bytes = lengthBytesUTF8(text);
   if (bytes > 1048576) return 0;
   var ptr = _malloc(bytes + 1);
@@ -43,6 +45,7 @@ EM_JS(char*, TowerTakePageScript, (), {
   stringToUTF8(text, ptr, bytes + 1);
   return ptr;
 });
+// clang-format on
 
 namespace app {
 namespace {

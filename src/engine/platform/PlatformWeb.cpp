@@ -32,31 +32,27 @@ std::string& OwnNotice() {
 // database of its own: the next sync removes from storage what the folder
 // lacks. Answers through tower_storage_mounted: 1 when the storage is kept, 0
 // when there is none, 2 when it is there but must not be written this session.
+// JavaScript, left as written:
+// clang-format off
 EM_JS(void, TowerMountStorage, (const char* folderPtr), {
   var dir = UTF8ToString(folderPtr);
   FS.mkdir(dir);
-  var s = Module.towerStorage = {kept : false, busy : false, again : false, done : 0, failed : "", gen : 0, idle : []};
+  var s = Module.towerStorage = {kept: false, busy: false, again: false, done: 0, failed: "", gen: 0, idle: []};
   var answered = false;
   var answer = function(state, why) {
     if (answered) return;
     answered = true;
-    if (state == = 0) {
-      try {
-        FS.unmount(dir);
-      } catch (e) {
-      }
+    if (state === 0) {
+      try { FS.unmount(dir); } catch (e) {}
       console.warn('tower: progress is kept only while the page is open: ' + why);
-    } else if (state == = 2) {
+    } else if (state === 2) {
       console.warn('tower: nothing is written to the stored data in this session: ' + why);
     }
-    s.kept = state == = 1;
+    s.kept = state === 1;
     _tower_storage_mounted(state);
   };
   var idb = null;
-  try {
-    idb = typeof indexedDB == = 'undefined' ? null : indexedDB;
-  } catch (e) {
-  }
+  try { idb = typeof indexedDB === 'undefined' ? null : indexedDB; } catch (e) {}
   if (!idb) return answer(0, 'this browser gives the page no IndexedDB');
   try {
     FS.mount(IDBFS, {}, dir);
@@ -64,29 +60,27 @@ EM_JS(void, TowerMountStorage, (const char* folderPtr), {
     return answer(0, 'the stored files cannot be mounted: ' + e);
   }
   // A storage that never answers (a stuck upgrade, a broken profile) must not hold the start for ever.
-  setTimeout(
-      function() { answer(0, 'IndexedDB did not answer within 5 s'); }, 5000);
-  IDBFS.getDB(
-      dir, function(err, db) {
-        if (err || !db) return answer(0, 'IndexedDB cannot be opened: ' + err);
-        var entries = [];
-        try {
-          var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
-          tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = function(e) {
-            var cursor = e.target.result;
-            if (!cursor) return;
-            entries.push({path : String(cursor.key), value : cursor.value});
-            cursor.continue();
-          };
-          tx.onerror = function(e) {
-            e.preventDefault();
-            answer(0, 'the stored files cannot be read: ' + (tx.error || e));
-          };
-          tx.oncomplete = function() { bringIn(entries); };
-        } catch (e) {
-          answer(0, 'the stored files cannot be read: ' + e);
-        }
-      });
+  setTimeout(function() { answer(0, 'IndexedDB did not answer within 5 s'); }, 5000);
+  IDBFS.getDB(dir, function(err, db) {
+    if (err || !db) return answer(0, 'IndexedDB cannot be opened: ' + err);
+    var entries = [];
+    try {
+      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+      tx.objectStore(IDBFS.DB_STORE_NAME).openCursor().onsuccess = function(e) {
+        var cursor = e.target.result;
+        if (!cursor) return;
+        entries.push({path: String(cursor.key), value: cursor.value});
+        cursor.continue();
+      };
+      tx.onerror = function(e) {
+        e.preventDefault();
+        answer(0, 'the stored files cannot be read: ' + (tx.error || e));
+      };
+      tx.oncomplete = function() { bringIn(entries); };
+    } catch (e) {
+      answer(0, 'the stored files cannot be read: ' + e);
+    }
+  });
   var bringIn = function(entries) {
     if (answered) return;
     // Folders before the files inside them.
@@ -94,28 +88,19 @@ EM_JS(void, TowerMountStorage, (const char* folderPtr), {
     var skipped = [];
     entries.forEach(function(entry) {
       var why = null;
-      if (entry.path.indexOf(dir + '/') != = 0)
-        why = 'it lies outside ' + dir;
-      else if (!entry.value || typeof entry.value.mode != = 'number')
-        why = 'it is no file entry';
+      if (entry.path.indexOf(dir + '/') !== 0) why = 'it lies outside ' + dir;
+      else if (!entry.value || typeof entry.value.mode !== 'number') why = 'it is no file entry';
       if (!why) {
-        IDBFS.storeLocalEntry(
-            entry.path, entry.value, function(e) {
-              if (e) why = String(e && (e.message || e.code || e));
-            });
+        IDBFS.storeLocalEntry(entry.path, entry.value, function(e) { if (e) why = String(e && (e.message || e.code || e)); });
       }
       if (why) {
-        console.warn('tower: a stored entry could not be brought back and is skipped: ' + entry.path + ' (' + why +
-                     ')');
-        skipped.push({path : entry.path, value : entry.value, why : why, when : Date.now()});
+        console.warn('tower: a stored entry could not be brought back and is skipped: ' + entry.path + ' (' + why + ')');
+        skipped.push({path: entry.path, value: entry.value, why: why, when: Date.now()});
       }
     });
     if (!skipped.length) return answer(1);
     var kept = null;
-    try {
-      kept = idb.open('tower-set-aside', 1);
-    } catch (e) {
-    }
+    try { kept = idb.open('tower-set-aside', 1); } catch (e) {}
     if (!kept) return answer(2, 'the skipped entries cannot be kept aside');
     kept.onupgradeneeded = function() { kept.result.createObjectStore('entries'); };
     kept.onerror = function(e) {
@@ -127,7 +112,7 @@ EM_JS(void, TowerMountStorage, (const char* folderPtr), {
         var tx = kept.result.transaction(['entries'], 'readwrite');
         skipped.forEach(function(k) { tx.objectStore('entries').put(k, k.path + '@' + k.when); });
         tx.oncomplete = function() {
-          console.warn('tower: ' + skipped.length + ' skipped entr' + (skipped.length == = 1 ? 'y is' : 'ies are') +
+          console.warn('tower: ' + skipped.length + ' skipped entr' + (skipped.length === 1 ? 'y is' : 'ies are') +
                        ' kept in the database "tower-set-aside"');
           kept.result.close();
           answer(1);
@@ -142,11 +127,14 @@ EM_JS(void, TowerMountStorage, (const char* folderPtr), {
     };
   };
 });
+// clang-format on
 
 // Syncs may not overlap: one asked for while another runs is folded into a
 // single follow-up, which then carries every change made in the meantime. A
 // sync that has not answered within 5 s counts as failed, so nothing stays
 // busy; its late answer is ignored.
+// JavaScript, left as written:
+// clang-format off
 EM_JS(void, TowerSyncStorage, (), {
   var s = Module.towerStorage;
   if (!s || !s.kept) return;
@@ -157,7 +145,7 @@ EM_JS(void, TowerSyncStorage, (), {
   s.busy = true;
   var gen = ++s.gen;
   var finished = function(err) {
-    if (gen != = s.gen) return;
+    if (gen !== s.gen) return;
     ++s.gen;
     clearTimeout(timer);
     if (err) {
@@ -175,23 +163,24 @@ EM_JS(void, TowerSyncStorage, (), {
     s.busy = false;
     if (s.again) {
       s.again = false;
-      setTimeout(
-          function() { _tower_storage_sync(); }, 0);
+      setTimeout(function() { _tower_storage_sync(); }, 0);
       return;
     }
     var idle = s.idle;
     s.idle = [];
     idle.forEach(function(f) { f(); });
   };
-  var timer = setTimeout(
-      function() { finished(new Error("the browser's storage did not answer within 5 s")); }, 5000);
+  var timer = setTimeout(function() { finished(new Error("the browser's storage did not answer within 5 s")); }, 5000);
   try {
     FS.syncfs(false, finished);
   } catch (e) {
     finished(e);
   }
 });
+// clang-format on
 
+// JavaScript, left as written:
+// clang-format off
 EM_JS(void, TowerAskToKeepStorage, (), {
   if (!navigator.storage || !navigator.storage.persist) {
     console.log('tower: this browser cannot be asked to keep the stored data');
@@ -203,6 +192,7 @@ EM_JS(void, TowerAskToKeepStorage, (), {
       },
       function(e) { console.warn('tower: asking the browser to keep the stored data failed: ' + e); });
 });
+// clang-format on
 
 namespace engine {
 
@@ -270,22 +260,19 @@ FileTransfer::Picked& PendingPick() {
 
 bool FileTransfer::Available() { return true; }
 
+// clang-format off
 bool FileTransfer::Offer(const std::string& name, std::span<const std::uint8_t> bytes) {
   return EM_ASM_INT(
              {
                try {
-                 var blob = new Blob([HEAPU8.slice($1, $1 + $2)], {
-                   type:
-                     'application/octet-stream'
-                 });
+                 var blob = new Blob([HEAPU8.slice($1, $1 + $2)], {type: 'application/octet-stream'});
                  var link = document.createElement('a');
                  link.href = URL.createObjectURL(blob);
                  link.download = UTF8ToString($0);
                  document.body.appendChild(link);
                  link.click();
                  link.remove();
-                 setTimeout(
-                     function() { URL.revokeObjectURL(link.href); }, 60000);
+                 setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
                  return 1;
                } catch (e) {
                  console.warn('tower: cannot offer the file: ' + e);
@@ -294,12 +281,14 @@ bool FileTransfer::Offer(const std::string& name, std::span<const std::uint8_t> 
              },
              name.c_str(), bytes.data(), bytes.size()) != 0;
 }
+// clang-format on
 
 // The chooser opens from the click that led here (browsers allow that for a
 // few seconds); the file's bytes come back through tower_file_picked. The
 // file's size is checked before anything of it is read.
 void FileTransfer::Pick(Picked picked) {
   PendingPick() = std::move(picked);
+  // clang-format off
   EM_ASM(
       {
         var limit = $0;
@@ -307,29 +296,29 @@ void FileTransfer::Pick(Picked picked) {
         input.type = 'file';
         input.accept = '.dat,application/octet-stream';
         input.style.display = 'none';
-        input.addEventListener(
-            'change', function() {
-              var file = input.files && input.files[0];
-              input.remove();
-              if (!file) return;
-              if (file.size > limit) {
-                _tower_file_too_large(file.size);
-                return;
-              }
-              file.arrayBuffer().then(
-                  function(buffer) {
-                    var bytes = new Uint8Array(buffer);
-                    var ptr = _malloc(Math.max(bytes.length, 1));
-                    HEAPU8.set(bytes, ptr);
-                    _tower_file_picked(ptr, bytes.length);
-                    _free(ptr);
-                  },
-                  function(e) { console.warn('tower: the picked file cannot be read: ' + e); });
-            });
+        input.addEventListener('change', function() {
+          var file = input.files && input.files[0];
+          input.remove();
+          if (!file) return;
+          if (file.size > limit) {
+            _tower_file_too_large(file.size);
+            return;
+          }
+          file.arrayBuffer().then(
+              function(buffer) {
+                var bytes = new Uint8Array(buffer);
+                var ptr = _malloc(Math.max(bytes.length, 1));
+                HEAPU8.set(bytes, ptr);
+                _tower_file_picked(ptr, bytes.length);
+                _free(ptr);
+              },
+              function(e) { console.warn('tower: the picked file cannot be read: ' + e); });
+        });
         document.body.appendChild(input);
         input.click();
       },
       kMaxPickBytes);
+  // clang-format on
 }
 
 }  // namespace engine
