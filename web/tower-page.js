@@ -166,7 +166,11 @@
       Module._tower_yield();
       await storageIdle();
     }
-    showPanel('The game is playing in another tab', 'Play here', () => location.reload());
+    // Taking it back means reading what the other tab saved: a fresh load, which asks at once.
+    showPanel('The game is playing in another tab', 'Play here', () => {
+      try { sessionStorage.setItem('tower-take', '1'); } catch (e) { /* the load asks the usual way */ }
+      location.reload();
+    });
     if (letGoOfLock) letGoOfLock();
     letGoOfLock = null;
     if (channel) channel.postMessage({type: 'released'});
@@ -252,7 +256,12 @@
     document.body.appendChild(script);
   }
 
-  acquire();
+  let takeAtOnce = false;
+  try {
+    takeAtOnce = sessionStorage.getItem('tower-take') === '1';
+    sessionStorage.removeItem('tower-take');
+  } catch (e) { /* no session storage: the usual way */ }
+  if (takeAtOnce) takeOver(); else acquire();
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     addEventListener('load', () => {

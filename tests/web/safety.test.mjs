@@ -79,6 +79,20 @@ async function twoTabs(init, awarded) {
     await b.reload();
     await open(b, server.url);
     assert.equal(goldText(await dump(b)), handedOver);
+
+    // "Play here" in the first tab takes it back in one step, with what B kept.
+    const syncsOfB = await syncsDone(b);
+    await b.evaluate((s) => window.tower.script(s), SAVE_IN_LOBBY);
+    await waitForSync(b, syncsOfB);
+    const keptByB = goldOfSave(await readStoredSave(b));
+    await a.click('#panel-button');
+    await waitForPanel(b, 'The game is playing in another tab');
+    await a.waitForFunction(() => window.tower && window.tower.tab() === 'here', null, {timeout: 30000});
+    await a.evaluate(() => window.tower.ready);
+    await waitFrames(a, 5);
+    // A plays rounds again (the query string says so): its record starts from B's, and only grows.
+    assert.ok(goldOfSave(await readStoredSave(a)) >= keptByB);
+    assert.equal(await a.evaluate(() => window.tower.storage().kept), true);
     assert.deepEqual(a.errors, []);
     assert.deepEqual(b.errors, []);
   });
