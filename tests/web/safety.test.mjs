@@ -261,7 +261,8 @@ test('a start that cannot happen says why on the page', () => withProfile(async 
     {name: 'tower.data does not download', text: 'could not be downloaded', block: '**/tower.data'},
   ];
   for (const c of cases) {
-    const {context, page} = await launch({init: c.init ? [c.init] : []});
+    // No offline copy may answer for the blocked download.
+    const {context, page} = await launch({init: c.init ? [c.init] : [], options: {...light, serviceWorkers: 'block'}});
     if (c.block) await page.route(c.block, (r) => r.abort());
     await page.goto(server.url);
     await waitForPanel(page, c.text, 30000).catch(async () => {
