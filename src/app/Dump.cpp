@@ -1,10 +1,13 @@
 #include "app/Dump.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "engine/Engine.h"
 #include "engine/core/StateRegistry.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 
@@ -76,7 +79,30 @@ std::string DumpJson(const engine::Engine& engine) {
   return out;
 }
 
+bool InsideDataFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Links anywhere along either path are followed, so no other name leads in.
+  const fs::path folder = fs::weakly_canonical(engine::DataDirectory::Path(), ec);
+  if (ec) return false;
+  const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) return false;
+  auto f = folder.begin();
+  auto t = target.begin();
+  for (; f != folder.end(); ++f, ++t) {
+    if (f->empty()) continue;  // a trailing separator
+    if (t == target.end() || *f != *t) return false;
+  }
+  return true;
+}
+
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  // The save and the preferences are written only by their own crash-safe writer.
+  if (InsideDataFolder(path)) {
+    error = "will not write " + path + ": it is inside the game's data folder " + engine::DataDirectory::Path() +
+            "; choose a path outside it";
+    return false;
+  }
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   if (f) f << text;
   if (f) f.close();

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "app/Dump.h"
 #include "engine/Engine.h"
@@ -75,7 +74,8 @@ std::string Quoted(std::string_view token) {
 bool ToMicros(std::string_view s, std::int64_t& out) {
   double ms = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), ms);
-  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(ms) || ms < 0 || ms > 2.0 * kMaxWait) return false;
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(ms) || ms < 0 || ms > 2.0 * kMaxWait)
+    return false;
   const std::int64_t us = std::llround(ms * 1000.0);
   if (us > kMaxWait * 1000) return false;
   out = us;
@@ -83,6 +83,25 @@ bool ToMicros(std::string_view s, std::int64_t& out) {
 }
 
 std::string At(int line, const std::string& message) { return "script:" + std::to_string(line) + ": " + message; }
+
+// Enough to say what is wrong with a script that is wrong throughout.
+constexpr int kMaxReportedLines = 20;
+
+std::string TooLong(std::uint64_t bytes) {
+  return "script: the script holds " + std::to_string(bytes) + " bytes, more than the " +
+         std::to_string(ScriptRunner::kMaxScriptBytes) + " a script may have";
+}
+
+// Reads at most one byte past the limit, so a huge input is never held whole.
+bool ReadLimited(std::istream& in, std::string& text) {
+  text.clear();
+  char buf[65536];
+  while (in && text.size() <= ScriptRunner::kMaxScriptBytes) {
+    in.read(buf, sizeof buf);
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+  }
+  return text.size() <= ScriptRunner::kMaxScriptBytes;
+}
 
 }  // namespace
 
@@ -114,7 +133,13 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
 
   ScriptRunner runner;
   error.clear();
+  if (text.size() > kMaxScriptBytes) {
+    error = TooLong(text.size());
+    return std::nullopt;
+  }
+  int badLines = 0;
   auto bad = [&](int line, const std::string& message) {
+    if (++badLines > kMaxReportedLines) return;
     if (!error.empty()) error += '\n';
     error += At(line, message);
   };
@@ -191,23 +216,27 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
     }
     if (ok) runner.commands_.push_back(std::move(c));
   }
+  if (badLines > kMaxReportedLines) error += "\nscript: and " + std::to_string(badLines - kMaxReportedLines) + " more";
   if (!error.empty()) return std::nullopt;
   return runner;
 }
 
 std::optional<ScriptRunner> ScriptRunner::Load(const std::string& path, std::string& error) {
   std::string text;
+  bool fits = false;
   if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    fits = ReadLimited(std::cin, text);
   } else {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       error = "script: cannot read " + path;
       return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    fits = ReadLimited(in, text);
+  }
+  if (!fits) {
+    error = "script: " + path + " holds more than the " + std::to_string(kMaxScriptBytes) + " bytes a script may have";
+    return std::nullopt;
   }
   return Parse(text, error);
 }

@@ -29,8 +29,12 @@ namespace app {
 
 class ScriptRunner {
  public:
+  // Longer scripts are refused before anything of them is read.
+  static constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
   // Checks the whole script first. On failure returns nothing and sets error
-  // to one "script:LINE: message" line per bad line.
+  // to one "script:LINE: message" line per bad line, the first 20 of them,
+  // then "script: and N more".
   static std::optional<ScriptRunner> Parse(std::string_view text, std::string& error);
   // "-" reads standard input.
   static std::optional<ScriptRunner> Load(const std::string& path, std::string& error);

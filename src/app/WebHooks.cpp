@@ -2,8 +2,15 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+
 #include "app/Dump.h"
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Notice.h"
+#include "engine/platform/SafeFile.h"
+#include "engine/platform/Storage.h"
+#include "persistence/MenueMain.h"
 
 namespace app {
 namespace {
@@ -12,8 +19,38 @@ WebHooks* current = nullptr;
 engine::Engine* currentEngine = nullptr;
 
 void ReportScriptEnd(const std::string& error) {
-  EM_ASM({ if (Module.towerScriptEnded) Module.towerScriptEnded(UTF8ToString($0)); }, error.c_str());
+  EM_ASM(
+      {
+        if (Module.towerScriptEnded) Module.towerScriptEnded(UTF8ToString($0));
+      },
+      error.c_str());
 }
+
+}  // namespace
+}  // namespace app
+
+// The page's script text, copied onto the heap: handed over as a call
+// argument it would be copied onto the stack, which a long text overflows.
+// Null when it is longer than a script may be.
+// JavaScript, left as written:
+// clang-format off
+EM_JS(char*, TowerTakePageScript, (), {
+  var text = Module.towerPendingScript;
+  Module.towerPendingScript = null;
+  if (typeof text !== 'string') return 0;
+  var bytes = lengthBytesUTF8(text);
+  if (bytes > 1048576) return 0;
+  var ptr = _malloc(bytes + 1);
+  if (!ptr) return 0;
+  stringToUTF8(text, ptr, bytes + 1);
+  return ptr;
+});
+// clang-format on
+
+namespace app {
+namespace {
+
+constexpr const char* kPlayingElsewhereNotice = "The game is playing in another tab";
 
 }  // namespace
 
@@ -41,6 +78,8 @@ void WebHooks::BeforeFrame(engine::Engine& engine) {
       ReportScriptEnd(error);
     }
   }
+  // A round played: from now on the player has something to lose.
+  if (engine.CurrentScene().Name() == "Game" && !engine.PendingSceneLoad().empty()) engine::AskToKeepStorage();
   // The page measures start-up to this mark: the first frame has been drawn.
   if (++frames_ == 2) EM_ASM(performance.mark('tower-first-frame'));
 }
@@ -56,10 +95,30 @@ EMSCRIPTEN_KEEPALIVE const char* tower_dump() {
   return json.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* tower_script(const char* text) {
+// Takes the text the page left in Module.towerPendingScript.
+EMSCRIPTEN_KEEPALIVE const char* tower_script() {
   static std::string error;
-  error = app::current ? app::current->StartScript(text ? text : "") : std::string("the game has not started");
+  char* text = TowerTakePageScript();
+  if (!app::current) {
+    error = "the game has not started";
+  } else if (!text) {
+    error = "script: the script holds more than the " + std::to_string(app::ScriptRunner::kMaxScriptBytes) +
+            " bytes a script may have";
+  } else {
+    error = app::current->StartScript(text);
+  }
+  std::free(text);
   return error.c_str();
+}
+
+// Another tab takes the game over: the record is saved one last time, and
+// from then on this page writes nothing (the page waits for the storage to
+// go idle before it lets go of the data).
+EMSCRIPTEN_KEEPALIVE void tower_yield() {
+  if (MenueMain::gameData && !engine::DataWrites::Blocked()) MenueMain::SaveData();
+  engine::DataWrites::Block("the game is playing in another tab");
+  engine::Notice::Set(app::kPlayingElsewhereNotice);
+  engine::Log::Info("another tab took the game over; this one writes nothing more");
 }
 
 EMSCRIPTEN_KEEPALIVE double tower_steps() { return app::current ? static_cast<double>(app::current->Steps()) : 0; }

@@ -1,6 +1,8 @@
 // The game in a browser page. The page passes its query string as flags; the
-// data folder is mounted from IndexedDB before anything reads it; then the
-// window front end is stepped from the browser's animation frames.
+// data folder is filled from the browser's storage before anything reads it;
+// then the window front end is stepped from the browser's animation frames.
+// Whatever keeps the game from starting is told on the page, not only in the
+// console.
 #include <emscripten.h>
 
 #include <iostream>
@@ -14,7 +16,10 @@
 #include "app/WindowSetup.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Notice.h"
+#include "engine/platform/Storage.h"
 #include "engine/sdl/FrontEnd.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -31,6 +36,16 @@ struct WebGame {
 
 WebGame* game = nullptr;  // lives as long as the page
 
+// The page shows the reason in place of its loading text.
+void TellPage(const std::string& why) {
+  std::cerr << "tower: " << why << '\n';
+  EM_ASM(
+      {
+        if (Module.towerFailed) Module.towerFailed(UTF8ToString($0));
+      },
+      why.c_str());
+}
+
 void Frame() {
   const double start = emscripten_get_now();
   const bool goesOn = game->window->Step();
@@ -43,18 +58,26 @@ void Frame() {
   engine::Log::Info("the run has ended");
 }
 
-}  // namespace
-
-// Called by the page once the data folder holds what IndexedDB kept.
-extern "C" EMSCRIPTEN_KEEPALIVE void tower_storage_ready() {
+// Once the data folder holds what the browser's storage kept.
+void StorageReady(engine::StoredData stored) {
   std::string error;
+  {
+    engine::Engine scenes;
+    RegisterScenes(scenes);
+    if (!scenes.HasScene(game->options.scene)) {
+      std::cerr << "tower: ignored --scene: no scene named \"" << game->options.scene.substr(0, 80)
+                << "\" (Menue or Game)\n";
+      game->options.scene = app::Options{}.scene;
+    }
+  }
   if (!app::SetUpProcess(game->options, error) || !app::PrepareEngine(game->engine, game->options, error)) {
-    std::cerr << "tower: " << error << '\n';
+    TellPage(error);
     return;
   }
+  if (stored == engine::StoredData::NotKept) engine::Notice::Set(engine::kStorageNotKeptNotice);
   game->driver = app::FrameDriver::Create(game->options, error);
   if (!game->driver) {
-    std::cerr << error << '\n';
+    TellPage(error);
     return;
   }
   engine::sdl::WindowOptions window = app::WindowOptionsFor(game->options);
@@ -64,35 +87,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tower_storage_ready() {
     game->hooks.BeforeFrame(e);
     return true;
   });
-  if (!game->window->Start()) return;
+  if (!game->window->Start()) {
+    TellPage("the game's drawing could not be set up (WebGL 2)");
+    return;
+  }
   app::WebHooks::Install(game->hooks, game->engine);
   EM_ASM(if (Module.towerStarted) Module.towerStarted());
   // 0 frames a second: the browser's own animation-frame rate.
   emscripten_set_main_loop(&Frame, 0, 0);
 }
 
+// The query string is the player's to edit: a value the flags refuse is left
+// out with a warning that names it, and the game starts as without it.
+std::vector<std::string> UsableFlags(const std::vector<std::string>& args) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    std::vector<std::string> pair(args.begin() + static_cast<std::ptrdiff_t>(i),
+                                  args.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, args.size())));
+    const app::ParseResult alone = app::ParseFlags(pair);
+    if (!alone.Ok()) {
+      std::cerr << "tower: ignored " << pair[0] << ": " << alone.error << '\n';
+      continue;
+    }
+    kept.insert(kept.end(), pair.begin(), pair.end());
+  }
+  return kept;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const app::ParseResult parsed = app::ParseFlags(args);
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  app::ParseResult parsed = app::ParseFlags(args);
+  if (!parsed.Ok()) parsed = app::ParseFlags(UsableFlags(args));
   if (!parsed.Ok()) {
-    std::cerr << "tower: " << parsed.error << '\n';
-    return 2;
+    std::cerr << "tower: ignored every flag: " << parsed.error << '\n';
+    parsed = app::ParseFlags({});
   }
   game = new WebGame();
   game->options = parsed.options;
   game->options.dataDir = kDataDir;
-  // The stored files are read in before the game starts; the page goes on
-  // in tower_storage_ready. IDBFS keeps the desktop file's bytes as they are.
-  EM_ASM(
-      {
-        var dir = UTF8ToString($0);
-        FS.mkdir(dir);
-        FS.mount(IDBFS, {}, dir);
-        FS.syncfs(true, function(err) {
-          if (err) console.warn('tower: stored data could not be read: ' + err);
-          Module.ccall('tower_storage_ready', null, [], []);
-        });
-      },
-      kDataDir);
+  engine::MountPersistentStorage(kDataDir, &StorageReady);
   return 0;
 }

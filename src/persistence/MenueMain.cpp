@@ -1,8 +1,9 @@
 #include "persistence/MenueMain.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <exception>
-#include <sys/stat.h>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -62,7 +63,11 @@ bool MenueMain::SaveData() {
   } else {
     try {
       const std::vector<std::uint8_t> bytes = formatter.Serialize(*gameData);
-      if (auto err = engine::ReplaceFile(filestream.path, bytes)) {
+      if (bytes.size() > kMaxSaveBytes) {
+        // The reader would refuse it at the next start; the file on disk stays the last one that loads.
+        filestream.error = "the record takes " + std::to_string(bytes.size()) + " bytes, more than the " +
+                           std::to_string(kMaxSaveBytes) + " a save file may hold";
+      } else if (auto err = engine::ReplaceFile(filestream.path, bytes)) {
         filestream.error = *err;
       } else {
         filestream.bytes = bytes.size();
@@ -72,9 +77,11 @@ bool MenueMain::SaveData() {
     }
   }
   if (filestream.error.empty()) {
+    unsavedChanges = false;
     NoteSaveSuccess();
     return true;
   }
+  if (gameData) unsavedChanges = true;
   engine::Log::Error("could not save the game: " + filestream.error);
   NoteSaveFailure(filestream.error);
   return false;
@@ -173,8 +180,15 @@ bool MenueMain::EnsureRecord(int designCount, int backgroundCount) {
     return false;
   }
   const bool hasKey = engine::Preferences::HasKey("game");
+  const bool freshStart = hasKey && engine::Preferences::GetString("game", "0") == "0";
+  // What the file lacks is only in memory: reading the file again would drop it.
+  if (unsavedChanges && gameData && !freshStart) {
+    Reconcile(*gameData, designCount, backgroundCount);
+    SaveData();  // the disk may have room again
+    return false;
+  }
   const std::string path = SavePath();
-  if (hasKey && engine::Preferences::GetString("game", "0") == "0") {
+  if (freshStart) {
     // A fresh start the player asked for; the old record still goes to a new name, never under the new one.
     if (Exists(path)) {
       std::string error;
@@ -249,6 +263,7 @@ void MenueMain::ResetClassState() {
   recoveredFromUnreadableSave = false;
   unreadableSaveReason.clear();
   savesBlocked = false;
+  unsavedChanges = false;
   catalogueDesigns = -1;
   catalogueBackgrounds = -1;
   if (!OwnNotice().empty() && engine::Notice::Current() == OwnNotice()) engine::Notice::Clear();

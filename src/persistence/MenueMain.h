@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/platform/Notice.h"
 #include "persistence/GameDatas.h"
 #include "persistence/NrbfFormatter.h"
 
@@ -33,19 +34,24 @@ class MenueMain : public engine::BehaviourOf<MenueMain> {
   // either: it may be the only copy of the player's progress, so nothing is
   // saved over it for the rest of the session.
   inline static bool savesBlocked = false;
+  // Set while the latest save of the record failed: the record in memory
+  // holds more than the file, so the lobby keeps it instead of reading the
+  // file again, and the next save that succeeds writes all of it.
+  inline static bool unsavedChanges = false;
 
   inline static const std::string kKeptAsItIsNotice =
       "Your saved progress could not be read and is kept as it is; progress of this session will not be saved";
-  static constexpr const char* kSaveFailedNotice = "Your progress could not be saved: ";
+  static constexpr const char* kSaveFailedNotice = engine::Notice::kSaveFailed;
 
-  // A save file is well under a kilobyte; reading stops here.
+  // A save file is well under a kilobyte; reading stops here, and the writer
+  // refuses a record larger than this, so that every file it writes loads.
   static constexpr std::size_t kMaxSaveBytes = 1u << 20;
 
   static std::string SavePath();
 
   // Writes gameData to the save file. On failure (logged, and on screen until
   // a later save succeeds) the previous file stays as it was and the record in
-  // memory keeps its changes.
+  // memory keeps its changes (unsavedChanges).
   static bool SaveData();
   // Reads the save file; nullptr (logged, reason in filestream.error) when it
   // is missing, unreadable or not a plain file. Does not install the record.
@@ -68,7 +74,8 @@ class MenueMain : public engine::BehaviourOf<MenueMain> {
   // truth about whether the player has played: with the preference "game"
   // absent or unreadable it is loaded (and the key written again), and only
   // without one is it a first run. An explicit "0" starts afresh, but keeps
-  // the old file under a new name first. Returns true when it was a first run.
+  // the old file under a new name first. A record whose latest save failed is
+  // kept as it is (and saved again). Returns true when it was a first run.
   static bool EnsureRecord(int designCount, int backgroundCount);
   // The design and background counts of the latest EnsureRecord or
   // LoadOrRecover (-1 before), for fitting a record loaded elsewhere.

@@ -68,6 +68,7 @@ bool ImportSave(const std::string& bytes, std::string& error) {
     }
   }
   MenueMain::gameData = loaded;
+  MenueMain::unsavedChanges = false;  // the record is the file just written
   engine::Preferences::SetString("game", "1");
   return true;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "MiniJson.h"
@@ -9,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
 #include "engine/core/StateRegistry.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 
@@ -95,6 +98,57 @@ TEST(Dump, IsJsonWithWorldPlacementTextsAndState) {
   ASSERT_NE(state.Get("AppTest.name"), nullptr);
   EXPECT_EQ(state.Get("AppTest.name")->string, "a\"b");
   EXPECT_EQ(state.keys.size(), engine::StateRegistry::All().size());
+}
+
+// The save and the preferences are written by their own safe writer only.
+TEST(Dump, NeverWritesIntoTheDataFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "app_dump_folder";
+  fs::remove_all(root);
+  const fs::path data = root / "data";
+  fs::create_directories(data / "sub");
+  fs::create_directories(root / "elsewhere");
+  fs::create_symlink(data, root / "link-to-data");
+  std::ofstream(data / "data.dat", std::ios::binary) << "the save";
+  engine::DataDirectory::SetOverride(data.string());
+
+  engine::Engine engine;
+  engine.RegisterScene("Tiny", [](engine::Scene& s) { s.CreateObject("Root"); });
+  engine.LoadScene("Tiny");
+  engine.Frame(0.02f);
+  const struct {
+    fs::path path;
+    bool refused;
+  } cases[] = {
+      {data / "data.dat", true},
+      {data / "new.json", true},
+      {data / "sub" / "x.json", true},
+      {root / "link-to-data" / "data.dat", true},
+      {root / "elsewhere" / ".." / "data" / "prefs.txt", true},
+      {data, true},
+      {root / "elsewhere" / "dump.json", false},
+      {root / "data-dump.json", false},  // beside the folder, under a longer name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_EQ(app::WriteDump(engine, c.path.string(), error), !c.refused) << error;
+    if (c.refused) {
+      EXPECT_NE(error.find("inside the game's data folder"), std::string::npos) << error;
+    }
+
+    // The script's dump command says the same, and stops there.
+    auto script = app::ScriptRunner::Parse("dump " + c.path.string() + "\n", error);
+    ASSERT_TRUE(script) << error;
+    script->BeforeFrame(engine);
+    EXPECT_EQ(script->Failed(), c.refused) << script->Error();
+  }
+  std::ifstream in(data / "data.dat", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the save");
+  EXPECT_FALSE(fs::exists(data / "new.json"));
+  EXPECT_FALSE(fs::exists(data / "prefs.txt"));
+  engine::DataDirectory::ClearOverride();
+  fs::remove_all(root);
 }
 
 TEST(Report, RoundLinesAndTheJsonArray) {

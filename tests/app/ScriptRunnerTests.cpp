@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
@@ -212,9 +215,9 @@ TEST(ScriptParse, LimitsHoldOnTheParsedNumberAndErrorsQuoteLittle) {
     bool ok;
   };
   // A float cannot tell 1e9 from 1e9 + 1; the whole number of microseconds can.
-  const Case limits[] = {{"waitms 1000000000", true},  {"waitms 1000000001", false}, {"waitms 0.5", true},
-                         {"waitms 1e9", true},         {"waitms 1.0000001e9", false}, {"wait 1000000000", true},
-                         {"wait 1000000001", false}, {"waitms 99999999999999999999", false}};
+  const Case limits[] = {{"waitms 1000000000", true}, {"waitms 1000000001", false},          {"waitms 0.5", true},
+                         {"waitms 1e9", true},        {"waitms 1.0000001e9", false},         {"wait 1000000000", true},
+                         {"wait 1000000001", false},  {"waitms 99999999999999999999", false}};
   for (const Case& c : limits) {
     SCOPED_TRACE(c.text);
     std::string error;
@@ -224,7 +227,7 @@ TEST(ScriptParse, LimitsHoldOnTheParsedNumberAndErrorsQuoteLittle) {
   // A huge token is quoted by its first 80 bytes, never whole.
   for (const char* prefix : {"", "wait ", "waitms ", "press 1 ", "device "}) {
     SCOPED_TRACE(prefix);
-    const std::string token(10'000'000, 'x');
+    const std::string token(1'000'000, 'x');
     std::string error;
     EXPECT_FALSE(ScriptRunner::Parse(std::string(prefix) + token, error));
     EXPECT_LT(error.size(), 200u);
@@ -232,8 +235,57 @@ TEST(ScriptParse, LimitsHoldOnTheParsedNumberAndErrorsQuoteLittle) {
   }
   // The cut never splits a character.
   std::string error;
-  EXPECT_FALSE(ScriptRunner::Parse("device " + std::string(79, 'y') + "\xc3\xa9\xc3\xa9" + std::string(50, 'z'), error));
+  EXPECT_FALSE(
+      ScriptRunner::Parse("device " + std::string(79, 'y') + "\xc3\xa9\xc3\xa9" + std::string(50, 'z'), error));
   EXPECT_NE(error.find(std::string(79, 'y') + "...\""), std::string::npos) << error;
+}
+
+TEST(ScriptParse, AScriptOverOneMebibyteIsRefusedWhole) {
+  const std::size_t limit = ScriptRunner::kMaxScriptBytes;
+  ASSERT_EQ(limit, 1u << 20);
+  // Comment lines that pad "wait 1" out to the exact size.
+  auto script = [](std::size_t bytes) {
+    std::string text = "wait 1\n";
+    while (text.size() + 100 <= bytes) text += "#" + std::string(98, '-') + "\n";
+    text += "#" + std::string(bytes - text.size() - 1, '-');
+    return text;
+  };
+  std::string error;
+  EXPECT_TRUE(ScriptRunner::Parse(script(limit), error)) << error;
+  EXPECT_FALSE(ScriptRunner::Parse(script(limit + 1), error));
+  EXPECT_EQ(error, "script: the script holds 1048577 bytes, more than the 1048576 a script may have");
+
+  // From a file the same, and a huge one is never read whole.
+  const std::string path = ::testing::TempDir() + "/app_script_long.txt";
+  for (const auto& [bytes, ok] : {std::pair{limit, true}, std::pair{limit + 1, false}, std::pair{limit * 40, false}}) {
+    SCOPED_TRACE(bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << script(bytes);
+    EXPECT_EQ(ScriptRunner::Load(path, error).has_value(), ok) << error;
+    if (!ok) {
+      EXPECT_NE(error.find("more than the 1048576 bytes a script may have"), std::string::npos) << error;
+    }
+  }
+  std::remove(path.c_str());
+}
+
+TEST(ScriptParse, AScriptWrongThroughoutReportsItsFirstTwentyBadLines) {
+  std::string text;
+  for (int i = 0; i < 200'000; ++i) text += "jump\n";
+  std::string error;
+  EXPECT_FALSE(ScriptRunner::Parse(text, error));
+  std::vector<std::string> lines;
+  std::istringstream in(error);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 21u) << error.substr(0, 2000);
+  EXPECT_EQ(lines[0], "script:1: unknown command \"jump\"");
+  EXPECT_EQ(lines[19], "script:20: unknown command \"jump\"");
+  EXPECT_EQ(lines[20], "script: and 199980 more");
+
+  // Twenty exactly: no tail.
+  text.clear();
+  for (int i = 0; i < 20; ++i) text += "jump\n";
+  EXPECT_FALSE(ScriptRunner::Parse(text, error));
+  EXPECT_EQ(error.find("more"), std::string::npos);
 }
 
 TEST(ScriptParse, EveryBadLineIsReportedBeforeAnythingRuns) {

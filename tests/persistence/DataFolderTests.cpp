@@ -2,9 +2,11 @@
 // happen: a good record is never lost, nothing lands outside the folder, and
 // the player is told when progress is not kept.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
-#include "persistence/MenueMain.h"
 #include "persistence/DataFiles.h"
+#include "persistence/MenueMain.h"
 #include "persistence/SaveBytes.h"
 #include "persistence/SaveImport.h"
 
@@ -31,9 +33,7 @@ using datafiles::WriteAll;
 using engine::Log;
 using engine::LogLevel;
 
-
 void WriteText(const fs::path& p, const std::string& s) { WriteAll(p, Data(s.begin(), s.end())); }
-
 
 Data GoodSave(std::int32_t gold) {
   savebytes::Layout l;
@@ -107,15 +107,20 @@ TEST_F(DataFolderTest, NoStateOfThePreferencesFileWipesAGoodSave) {
       {"other keys only", [](const fs::path& p, const fs::path&) { WriteText(p, "mute=1\n"); }, false, true},
       {"text garbage", [](const fs::path& p, const fs::path&) { WriteText(p, "what is this\nno pairs here\n"); }, true,
        true},
-      {"binary garbage", [](const fs::path& p, const fs::path&) { WriteAll(p, {0x00, 0xff, '=', 0x01, '\n', 0x7f}); },
+      {"binary garbage",
+       [](const fs::path& p, const fs::path&) {
+         WriteAll(p, {0x00, 0xff, '=', 0x01, '\n', 0x7f});
+       },
        true, true},
       {"bad escape", [](const fs::path& p, const fs::path&) { WriteText(p, "game=\\q\n"); }, true, true},
       {"a folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }, true, false},
       {"a FIFO", [](const fs::path& p, const fs::path&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, true, true},
-      {"a link to a file outside", [](const fs::path& p, const fs::path& out) {
+      {"a link to a file outside",
+       [](const fs::path& p, const fs::path& out) {
          WriteText(out / "prefs", "game=1\n");
          fs::create_symlink(out / "prefs", p);
-       }, true, true},
+       },
+       true, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -191,7 +196,8 @@ TEST_F(DataFolderTest, ASaveFileThatIsNoPlainFileIsSetAsideWithoutWaiting) {
   const Case cases[] = {
       {"FIFO", [](const fs::path& p, const fs::path&) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
       {"folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }},
-      {"link to a save outside", [](const fs::path& p, const fs::path& out) {
+      {"link to a save outside",
+       [](const fs::path& p, const fs::path& out) {
          WriteAll(out / "save", GoodSave(900));
          fs::create_symlink(out / "save", p);
        }},
@@ -270,6 +276,113 @@ TEST_F(DataFolderTest, AFailedSaveIsOnScreenUntilASaveSucceeds) {
   engine::Notice::Set("Something else the player must see");
   EXPECT_TRUE(MenueMain::SaveData());
   EXPECT_EQ(engine::Notice::Current(), "Something else the player must see");
+}
+
+// As a full disk does it: every new file stops short, the old one stays whole.
+class FullDisk {
+ public:
+  FullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a short write, not a killed game
+    rlimit small = saved_;
+    small.rlim_cur = 64;  // far below a save file
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FullDisk() { Free(); }
+  void Free() {
+    if (freed_) return;
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+    freed_ = true;
+  }
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+  bool freed_ = false;
+};
+
+TEST_F(DataFolderTest, GoldOfRoundsPlayedWhileSavesFailIsNeverDropped) {
+  EXPECT_TRUE(MenueMain::EnsureRecord(8, 3));
+  ASSERT_EQ(MenueMain::gameData->gold, 100);
+  const Data onDisk = ReadAll(SaveFile());
+  std::int32_t earned = 100;
+  {
+    FullDisk full;
+    for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      // The results panel awards and saves; the player goes back to the lobby.
+      MenueMain::gameData->gold += 50;
+      earned += 50;
+      EXPECT_FALSE(MenueMain::SaveData());
+      EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+      EXPECT_EQ(MenueMain::gameData->gold, earned) << "the lobby shows what the rounds earned";
+      EXPECT_EQ(engine::Notice::Current().rfind(MenueMain::kSaveFailedNotice, 0), 0u) << engine::Notice::Current();
+      EXPECT_EQ(ReadAll(SaveFile()), onDisk) << "the file keeps the last record it took in full";
+    }
+    full.Free();
+  }
+  // The disk has room again: the lobby's coming up writes the whole record.
+  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_EQ(engine::Notice::Current(), "");
+  MenueMain::ResetClassState();
+  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_EQ(MenueMain::gameData->gold, earned) << "the next start finds every round's gold";
+
+  // Saves that work leave the lobby reading the file, as before.
+  MenueMain::gameData->gold = 5;
+  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_EQ(MenueMain::gameData->gold, earned);
+}
+
+// A record of exactly `bytes` bytes whose one effect name is as long as it takes.
+Data SaveOfSize(std::size_t bytes, const std::string& library) {
+  savebytes::Layout l;
+  l.library = library;
+  l.gold = 4321;
+  l.size = 1;
+  l.capacity = 1;
+  l.version = 1;
+  std::size_t name = bytes - savebytes::Build(l).size() - 8;
+  for (;;) {
+    l.slots = savebytes::Name(7, std::string(name, 'M'));
+    const std::size_t got = savebytes::Build(l).size();
+    if (got == bytes) return savebytes::Build(l);
+    name = got > bytes ? name - 1 : name + 1;
+  }
+}
+
+TEST_F(DataFolderTest, TheWriterRefusesARecordLargerThanTheReaderTakes) {
+  // The largest file that loads, with a library name shorter than ours: written back it would grow.
+  const Data largest = SaveOfSize(MenueMain::kMaxSaveBytes, "L");
+  WriteAll(SaveFile(), largest);
+  engine::Preferences::SetString("game", "1");
+  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  ASSERT_FALSE(MenueMain::recoveredFromUnreadableSave) << MenueMain::unreadableSaveReason;
+  EXPECT_EQ(MenueMain::gameData->gold, 4321);
+
+  MenueMain::gameData->selectedBackgroundIndex = 1;  // a lobby change, saved at once
+  EXPECT_FALSE(MenueMain::SaveData());
+  EXPECT_NE(MenueMain::filestream.error.find("more than the 1048576"), std::string::npos)
+      << MenueMain::filestream.error;
+  EXPECT_EQ(engine::Notice::Current().rfind(MenueMain::kSaveFailedNotice, 0), 0u) << engine::Notice::Current();
+  EXPECT_EQ(ReadAll(SaveFile()), largest) << "the file on disk is untouched";
+  EXPECT_TRUE(Others().empty());
+
+  // The next start reads it as before, and nothing is set aside.
+  MenueMain::ResetClassState();
+  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_FALSE(MenueMain::recoveredFromUnreadableSave);
+  EXPECT_TRUE(Kept("data.dat.").empty());
+
+  // A record that comes out at exactly the limit is written, and loads.
+  const std::string ours(savebytes::kOurLibrary);
+  auto fits = std::make_shared<Assets::GameDatas>(
+      *MenueMain::formatter.Deserialize(SaveOfSize(MenueMain::kMaxSaveBytes, ours)).record);
+  MenueMain::gameData = fits;
+  ASSERT_TRUE(MenueMain::SaveData()) << MenueMain::filestream.error;
+  EXPECT_EQ(ReadAll(SaveFile()).size(), MenueMain::kMaxSaveBytes);
+  ASSERT_TRUE(MenueMain::LoadData());
 }
 
 TEST_F(DataFolderTest, TheFreeItemsAreOwnedWhateverTheFileSays) {

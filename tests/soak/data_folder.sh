@@ -99,5 +99,62 @@ gold=$(gold_of "$d")
 [[ $(gold_of "$d") == $((gold + 10)) ]] || bad "after the first game, 10 saves give $(gold_of "$d"), expected $((gold + 10))"
 compgen -G "$d/*.tmp*" >/dev/null && bad "a temp file of the killed game is still there: $(ls "$d")"
 
+# Whatever sits at tower.lock, or is deleted from there, a second game is still turned away.
+for variant in folder fifo device deleted; do
+  d=$work/lock-$variant
+  good_folder "$d"
+  rm -f "$d/tower.lock"
+  case $variant in
+    folder) mkdir "$d/tower.lock" ;;
+    fifo) mkfifo "$d/tower.lock" ;;
+    device) mknod "$d/tower.lock" c 1 3 2>/dev/null || ln -s /dev/null "$d/tower.lock" ;;
+  esac
+  "$tower" --headless --save-loop 0 --data-dir "$d" >"$work/first.out" 2>&1 &
+  first=$!
+  for _ in $(seq 1 500); do
+    grep -q "first save done" "$work/first.out" && break
+    sleep 0.01
+  done
+  [[ $variant == deleted ]] && rm -f "$d/tower.lock"
+  timeout 20 "$tower" --headless --save-loop 50 --data-dir "$d" >"$work/second.out" 2>&1
+  rc=$?
+  ((rc != 0)) || bad "tower.lock $variant: a second game ran beside the first"
+  grep -q "another game is using the data folder" "$work/second.out" || bad "tower.lock $variant: $(cat "$work/second.out")"
+  kill -9 "$first" 2>/dev/null
+  wait "$first" 2>/dev/null
+done
+
+# Start-up removes the temp names of the game's own files, and nobody else's.
+d=$work/temps
+good_folder "$d"
+others=(thesis.docx.tmp photo.jpg.tmp-20240101-1 notes.tmp-1-2 tower.log.tmp)
+for name in "${others[@]}"; do echo "not the game's" >"$d/$name"; done
+for name in data.dat.tmp data.dat.tmp-4242-0 prefs.txt.tmp-1-7; do echo half >"$d/$name"; done
+lobby "$d" || bad "the lobby among temp files: exit $?"
+for name in "${others[@]}"; do
+  [[ $(cat "$d/$name" 2>/dev/null) == "not the game's" ]] || bad "start-up removed $name"
+done
+for name in data.dat.tmp data.dat.tmp-4242-0 prefs.txt.tmp-1-7; do
+  [[ -e $d/$name ]] && bad "start-up left the game's own temp file $name"
+done
+
+# Dumps and reports never land in the data folder.
+d=$work/dump-inside
+good_folder "$d"
+save_before=$(md5sum <"$d/data.dat")
+for target in "$d/data.dat" "$d/new-dump.json" "$work/dump-inside/../dump-inside/x.json"; do
+  "$tower" --headless --frames 3 --data-dir "$d" --dump-at-exit "$target" >"$work/dump.out" 2>&1
+  rc=$?
+  ((rc != 0)) || bad "--dump-at-exit $target inside the data folder exited 0"
+  grep -q "inside the game's data folder" "$work/dump.out" || bad "no clear message for --dump-at-exit $target: $(cat "$work/dump.out")"
+done
+[[ $(md5sum <"$d/data.dat") == "$save_before" ]] || bad "a dump was written over the save"
+[[ -e $d/new-dump.json || -e $d/x.json ]] && bad "a dump landed in the data folder"
+printf 'wait 2\ndump %s\n' "$d/data.dat" | "$tower" --headless --script - --data-dir "$d" >"$work/dump.out" 2>&1 &&
+  bad "a script's dump into the data folder succeeded"
+[[ $(md5sum <"$d/data.dat") == "$save_before" ]] || bad "a script's dump was written over the save"
+"$tower" --headless --frames 3 --data-dir "$d" --dump-at-exit "$work/outside/dump.json" >/dev/null 2>&1 &&
+  [[ -s $work/outside/dump.json ]] || bad "a dump outside the data folder failed"
+
 ((failed == 0)) && echo "data-folder: all cases hold"
 exit $failed

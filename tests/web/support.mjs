@@ -152,3 +152,56 @@ export function findColour(img, test) {
   }
   return {count: n, x: n ? sx / n : NaN, y: n ? sy / n : NaN};
 }
+
+// Runs fn(launch) on a fresh browser profile; launch() opens it (again) with
+// optional init scripts run before every page script, and collects each page's
+// console lines in page.logs. Every browser it opened is closed afterwards.
+export async function withProfile(fn) {
+  const profile = profileDir();
+  const opened = [];
+  const launch = async ({init = [], options} = {}) => {
+    const b = await launchPhone(profile.dir, options);
+    opened.push(b.context);
+    for (const script of init) await b.context.addInitScript(script);
+    b.page.logs = [];
+    b.page.on('console', (m) => b.page.logs.push(m.text()));
+    return b;
+  };
+  try {
+    await fn(launch, profile.dir);
+  } finally {
+    for (const context of opened) await context.close().catch(() => {});
+    profile.remove();
+  }
+}
+
+// The notice over every screen (a failed save, a tab elsewhere): its text while shown, else ''.
+export function noticeText(d) {
+  const all = [...d.objects, ...(d.overlay || [])];
+  const banner = all.find((o) => o.path.endsWith('/NoticeBanner') && o.active);
+  if (!banner) return '';
+  const text = all.find((o) => o.path === banner.path + '/NoticeText');
+  return text ? text.text : '';
+}
+
+// The gold of a save file's bytes (the second int32 after the two flag-array references).
+export function goldOfSave(bytes) {
+  const b = Buffer.from(bytes);
+  const at = b.indexOf(Buffer.from([9, 3, 0, 0, 0, 9, 4, 0, 0, 0]));
+  if (at < 0) throw new Error('not a save file of this game');
+  return b.readInt32LE(at + 14);
+}
+
+export function withGold(bytes, gold) {
+  const b = Buffer.from(bytes);
+  const at = b.indexOf(Buffer.from([9, 3, 0, 0, 0, 9, 4, 0, 0, 0]));
+  if (at < 0) throw new Error('not a save file of this game');
+  b.writeInt32LE(gold, at + 14);
+  return b;
+}
+
+export const readStoredSave = (page) => page.evaluate(() => Array.from(Module.FS.readFile('/data/data.dat')));
+
+// A lobby step that saves at once: a purchase confirmed, which saves whatever its outcome.
+export const SAVE_IN_LOBBY =
+  'click DesignShopButton\nwait 3\nclick DesignBuy2\nwait 3\nclick ConfirmBuy\nwait 3\nclick CloseDesignShop\nwait 3\n';

@@ -1,5 +1,6 @@
-// One game per data folder: an advisory lock on a file in the folder, held
-// until the process ends, so two games never replace each other's saves.
+// One game per data folder: an advisory lock on the folder itself, held until
+// the process ends, so two games never replace each other's saves. Nothing
+// planted at, or deleted from, a name inside the folder can undo it.
 #pragma once
 
 #include <string>
@@ -9,8 +10,8 @@ namespace engine {
 class DataFolderLock {
  public:
   enum class Outcome { Held, InUse, Failed };
-  // Takes the lock on folder + "/tower.lock" without waiting. InUse when
-  // another game holds it; Failed (reason in `error`) when it cannot be taken.
+  // Locks `folder` without waiting. InUse when another game holds it; Failed
+  // (reason in `error`) when no lock can be had there.
   static Outcome Acquire(const std::string& folder, std::string& error);
   static bool Held();
   // Lets go (tests, or a process that changes folders).

@@ -9,6 +9,9 @@ namespace engine {
 
 class Notice {
  public:
+  // The start of every failed-save notice, whatever failed (a disk, the browser's storage).
+  static constexpr const char* kSaveFailed = "Your progress could not be saved: ";
+
   static void Set(const std::string& text) { Text() = text; }
   static void Clear() { Text().clear(); }
   // Empty when there is nothing to show.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "engine/platform/Storage.h"
 
@@ -38,23 +39,29 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// "<name>.tmp" (older games) or "<name>.tmp-<pid>-<n>".
-bool IsTempName(const char* name) {
-  const char* tmp = std::strstr(name, ".tmp");
-  if (!tmp || tmp == name) return false;
-  const char* rest = tmp + 4;
-  if (*rest == '\0') return true;
-  if (*rest != '-') return false;
-  int dashes = 0;
-  for (const char* p = rest; *p; ++p) {
-    if (*p == '-') {
-      ++dashes;
-      if (p[1] < '0' || p[1] > '9') return false;
-    } else if (*p < '0' || *p > '9') {
-      return false;
-    }
+// The files the game replaces in its data folder: only their temp names are
+// ever ours to remove.
+constexpr const char* kOwnFiles[] = {"data.dat", "prefs.txt"};
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "<own file>.tmp" (older games) or "<own file>.tmp-<pid>-<n>", as ReplaceFile names them.
+bool IsOwnTempName(std::string_view name) {
+  for (std::string_view own : kOwnFiles) {
+    if (name.substr(0, own.size()) != own) continue;
+    std::string_view rest = name.substr(own.size());
+    if (rest.substr(0, 4) != ".tmp") continue;
+    rest.remove_prefix(4);
+    if (rest.empty()) return true;
+    if (rest.front() != '-') continue;
+    rest.remove_prefix(1);
+    const auto dash = rest.find('-');
+    if (dash != std::string_view::npos && AllDigits(rest.substr(0, dash)) && AllDigits(rest.substr(dash + 1)))
+      return true;
   }
-  return dashes == 2;
+  return false;
 }
 
 struct WriteBlock {
@@ -119,8 +126,10 @@ std::optional<std::string> ReplaceFile(const std::string& path, std::span<const 
   for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     // Left by a killed game that had our pid, or planted: removed (a link is never followed), then made anew.
-    if (fd < 0 && errno == EEXIST) ::unlink(tmp.c_str());
-    else if (fd < 0) break;
+    if (fd < 0 && errno == EEXIST)
+      ::unlink(tmp.c_str());
+    else if (fd < 0)
+      break;
   }
   if (fd < 0) return Describe("cannot create", tmp, errno);
   std::optional<std::string> error;
@@ -146,7 +155,8 @@ std::optional<std::string> ReplaceFile(const std::string& path, std::span<const 
 }
 
 std::optional<std::string> ReplaceFile(const std::string& path, const std::string& text) {
-  return ReplaceFile(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return ReplaceFile(path,
+                     std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 void RemoveStaleTemps(const std::string& folder) {
@@ -154,7 +164,7 @@ void RemoveStaleTemps(const std::string& folder) {
   if (!dir) return;
   const int dfd = ::dirfd(dir);
   while (const dirent* e = ::readdir(dir)) {
-    if (IsTempName(e->d_name)) ::unlinkat(dfd, e->d_name, 0);  // a folder of that name stays
+    if (IsOwnTempName(e->d_name)) ::unlinkat(dfd, e->d_name, 0);  // a folder of that name stays
   }
   ::closedir(dir);
 }

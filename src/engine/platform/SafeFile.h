@@ -14,8 +14,8 @@ namespace engine {
 struct FileRead {
   std::vector<std::uint8_t> bytes;  // at most the asked-for number of them
   std::uint64_t fileSize = 0;
-  bool missing = false;             // nothing at all under that name
-  std::string error;                // set whenever the file could not be read
+  bool missing = false;  // nothing at all under that name
+  std::string error;     // set whenever the file could not be read
 };
 
 // Opens without following a link and without blocking; anything but a
@@ -28,7 +28,9 @@ FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes);
 std::optional<std::string> ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
 std::optional<std::string> ReplaceFile(const std::string& path, const std::string& text);
 
-// Removes the temp files a killed game left in `folder`; only safe while this
+// Removes the temp files a killed game left in `folder`: only the exact temp
+// names ReplaceFile gives the game's own files (the save and the preferences),
+// never another file whose name merely ends the same way. Only safe while this
 // game holds the folder. Links are removed, never followed.
 void RemoveStaleTemps(const std::string& folder);
 

@@ -1,7 +1,8 @@
-#include "engine/platform/SafeFile.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "engine/platform/DataLock.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SafeFile.h"
 
 namespace {
 
@@ -107,7 +109,10 @@ TEST_F(FolderTest, StaleTempsGoAndTheirLinksStayUnfollowed) {
   fs::create_symlink(target, dir_ / "data.dat.tmp");
   fs::create_symlink(target, dir_ / "prefs.txt.tmp-77-3");
   WriteText(dir_ / "data.dat.tmp-12345-0", "half a save");
-  const std::set<std::string> stay = {"data.dat.tmp-x", "notes.tmp.txt", "data.dat.tmp-1-2-3", "outside"};
+  // Only the game's own files' temp names go: a shared folder may hold anyone's ".tmp" files.
+  const std::set<std::string> stay = {
+      "data.dat.tmp-x", "notes.tmp.txt",     "data.dat.tmp-1-2-3", "thesis.docx.tmp", "photo.jpg.tmp-20240101-1",
+      "xdata.dat.tmp",  "tower.log.tmp-3-4", "data.dat.tmp-",      "data.dat.tmp-1-", "outside"};
   for (const auto& n : stay) {
     if (n != "outside") WriteText(dir_ / n, "mine");
   }
@@ -117,6 +122,64 @@ TEST_F(FolderTest, StaleTempsGoAndTheirLinksStayUnfollowed) {
   for (const auto& e : fs::directory_iterator(dir_)) left.insert(e.path().filename().string());
   EXPECT_EQ(left, stay);
   EXPECT_EQ(ReadText(target), "precious");
+}
+
+// Whatever sits at "tower.lock", or goes from there, the folder stays held.
+TEST_F(FolderTest, NothingAtTheLockFilesNameLetsASecondGameIn) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> before;  // before the first game takes the lock
+    std::function<void(const fs::path&)> after;   // while it holds it
+  };
+  const auto none = [](const fs::path&) {};
+  const Case cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, none},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, none},
+      {"a device",
+       [](const fs::path& p) {
+         // Only root may make one; elsewhere a link to one stands in.
+         if (::mknod(p.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) != 0) fs::create_symlink("/dev/null", p);
+       },
+       none},
+      {"deleted while held", none, [](const fs::path& p) { fs::remove(p); }},
+      {"replaced by a fresh file while held", none,
+       [](const fs::path& p) {
+         fs::remove(p);
+         WriteText(p, "");
+       }},
+  };
+  auto outcomeInChild = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      engine::DataFolderLock::Release();  // the parent's descriptors, not a lock of this process
+      std::string e;
+      _exit(static_cast<int>(engine::DataFolderLock::Acquire(dir_.string(), e)));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path lock = dir_ / "tower.lock";
+    fs::remove_all(lock);
+    c.before(lock);
+    std::string error;
+    ASSERT_EQ(engine::DataFolderLock::Acquire(dir_.string(), error), engine::DataFolderLock::Outcome::Held) << error;
+    c.after(lock);
+    EXPECT_EQ(outcomeInChild(), static_cast<int>(engine::DataFolderLock::Outcome::InUse));
+    engine::DataFolderLock::Release();
+    EXPECT_EQ(outcomeInChild(), static_cast<int>(engine::DataFolderLock::Outcome::Held));
+  }
+  // A game of before the folder lock holds only the file: it still keeps this one out.
+  fs::remove_all(dir_ / "tower.lock");
+  const int old = ::open((dir_ / "tower.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(old, 0);
+  ASSERT_EQ(::flock(old, LOCK_EX | LOCK_NB), 0);
+  std::string error;
+  EXPECT_EQ(engine::DataFolderLock::Acquire(dir_.string(), error), engine::DataFolderLock::Outcome::InUse);
+  ::close(old);
+  EXPECT_EQ(engine::DataFolderLock::Acquire(dir_.string(), error), engine::DataFolderLock::Outcome::Held) << error;
 }
 
 TEST_F(FolderTest, BlockedWritesLeaveTheFileAlone) {
