@@ -44,6 +44,15 @@ add_custom_command(OUTPUT ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-
   COMMENT "Drawing the page's icons")
 add_custom_target(page_icons ALL DEPENDS ${TOWER_PAGE_DIR}/icon-192.png ${TOWER_PAGE_DIR}/icon-512.png)
 
+# The service worker takes a build only whole: build.json lists every file of
+# the page with its hash. Last, once every file is in the folder; it runs on
+# every build, since any file of the page may have changed.
+add_custom_target(page_set ALL
+  COMMAND node ${PROJECT_SOURCE_DIR}/web/page-set.mjs ${TOWER_PAGE_DIR}
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/page-set.mjs
+  COMMENT "Listing the page's files for the service worker")
+add_dependencies(page_set page page_icons)
+
 # The figures' page (tests/web/bench.mjs): the same program plus a tower
 # builder, in its own folder so that the shipped page never carries it.
 set(TOWER_BENCH_PAGE_DIR ${CMAKE_BINARY_DIR}/bench-page)

@@ -46,10 +46,15 @@ bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
       engine::Log::Warning("another game is using the data folder " + dir + "; this session writes nothing there");
       break;
     case engine::DataFolderLock::Outcome::Failed:
-      // A folder that cannot be locked (a file system without locks) is still better used than refused.
-      engine::Log::Warning("playing without the data folder lock: " + error);
+      if (!windowed) {
+        error = "the data folder " + dir + " cannot be locked (" + error + "); pass another --data-dir";
+        return false;
+      }
+      // Without the lock another game could write beside this one: play, but write nothing, and say why.
+      engine::DataWrites::Block("the data folder cannot be locked");
+      engine::Notice::Set(kFolderUnlockedNotice);
+      engine::Log::Warning("playing without writing: " + error);
       error.clear();
-      engine::Log::SetFile(dir + "/tower.log");
       break;
   }
   if (options.privacyUrl) LobbyUiController::privacyUrlOverride = *options.privacyUrl;

@@ -20,10 +20,14 @@ namespace app {
 
 // Seed, data folder (locked for this process), log file and privacy address.
 // False (with a message) when the data folder cannot be used, or when another
-// game holds it and the run is not `windowed`; a window plays on, writing
-// nothing and showing kFolderInUseNotice.
+// game holds it or it cannot be locked and the run is not `windowed`; a
+// window plays on, writing nothing and showing kFolderInUseNotice or
+// kFolderUnlockedNotice.
 bool SetUpProcess(const Options& options, std::string& error, bool windowed = false);
 inline constexpr const char* kFolderInUseNotice = "Another game is using this data folder; progress will not be saved";
+// The data folder cannot be locked (a file system without locks): the window plays, writing nothing.
+inline constexpr const char* kFolderUnlockedNotice =
+    "This data folder cannot be locked against a second game; progress will not be saved";
 
 // Registers the scenes, sizes the input and requests the first scene.
 bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& error);

@@ -289,7 +289,7 @@ class WindowRun::Session {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      Log::Error(std::string("cannot start the window: ") + SDL_GetError());
+      TellStartFailure(std::string("cannot start the window: ") + SDL_GetError());
       code_ = 1;
       return false;
     }
@@ -326,6 +326,18 @@ class WindowRun::Session {
   }
 
  private:
+  // A player who started the game from a launcher never sees stderr: the
+  // reason goes into a message box as well. Runs without a window and without
+  // SDL_Init; where no box can be shown (no display at all) it returns at once.
+  // Test drivers with no one to close it (offscreen, dummy) get the log line only.
+  static void TellStartFailure(const std::string& why) {
+    Log::Error(why);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) return;
+    const std::string text = "The game cannot start: " + why;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tower", text.c_str(), nullptr);
+  }
+
   void Stop() {
     if (drawing_) engine::UrlOpener::SetHandler(nullptr);
     audio_.reset();
@@ -343,7 +355,7 @@ class WindowRun::Session {
     Surface& surface = *surface_;
     std::string error;
     if (!surface.Create(o_, error)) {
-      Log::Error("cannot open an OpenGL window: " + error);
+      TellStartFailure("cannot open an OpenGL window: " + error);
       return false;
     }
     SetIcon(surface.window);
@@ -356,7 +368,7 @@ class WindowRun::Session {
 
     drawing_ = std::make_unique<Drawing>(surface.gl);
     if (!drawing_->StartInit(surface.window, surface.context, fonts_.get(), error)) {
-      Log::Error("cannot set up drawing: " + error);
+      TellStartFailure("cannot set up drawing: " + error);
       return false;
     }
     audio_ = std::make_unique<Audio>();  // opens no device while muted
