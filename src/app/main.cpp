@@ -7,6 +7,7 @@
 #include "app/Runner.h"
 #include "app/SaveTools.h"
 #include "engine/platform/Platform.h"
+#include "scenes/Notices.h"
 
 #if TOWER_HAS_FRONTEND
 #include "app/WindowSetup.h"
@@ -53,14 +54,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const app::Options& o = parsed.options;
-  if (o.action == app::Action::Help) {
-    std::cout << app::HelpText();
-    return 0;
-  }
-  if (o.action == app::Action::Version) {
-    std::cout << "tower " << engine::AppVersion() << '\n';
-    return 0;
-  }
+  if (o.action == app::Action::Help) return app::PrintAndExit(app::HelpText());
+  if (o.action == app::Action::Version) return app::PrintAndExit(app::VersionText());
+  if (o.action == app::Action::Licences) return app::PrintAndExit(notices::Text());
   std::string error;
   bool windowed = false;
 #if TOWER_HAS_FRONTEND
@@ -71,6 +67,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.action == app::Action::CheckSave) return app::CheckSave();
+  if (o.action == app::Action::Export) return app::ExportSaveTo(o.transferPath);
+  if (o.action == app::Action::Import) return app::ImportSaveFrom(o.transferPath);
   if (o.saveLoop) return app::RunSaveLoop(o);
 #if TOWER_HAS_FRONTEND
   if (!o.headless) return RunWindowed(o);

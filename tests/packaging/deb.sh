@@ -62,7 +62,7 @@ for soname in $(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
 done
 
 # The unpacked program runs on its own.
-[ "$("$bin" --version)" = "tower $version" ] || fail "--version printed '$("$bin" --version)'"
+[ "$("$bin" --version | head -n1)" = "tower $version" ] || fail "--version printed '$("$bin" --version)'"
 "$bin" --headless --autoplay good --rounds 1 --seed 7 --data-dir "$scratch/data" >"$scratch/round.txt"
 grep -q "round 1: blocks" "$scratch/round.txt" || fail "no round was played"
 [ -s "$scratch/data/data.dat" ] || fail "the round left no save"
