@@ -8,6 +8,11 @@ set(TOWER_APP_ID "net.stackingtower.tower")
 if(TARGET tower)
   target_compile_definitions(tower PRIVATE TOWER_APP_ID="${TOWER_APP_ID}")
 endif()
+# The window's icon is painted by the code that paints the installed icons.
+if(TARGET tower AND TARGET tools AND TOWER_FRONTEND)
+  target_link_libraries(tower PRIVATE tools)
+  target_compile_definitions(tower PRIVATE TOWER_ICON_ART=1)
+endif()
 
 if(CMAKE_CROSSCOMPILING OR NOT TARGET tower OR NOT TARGET tower_icons OR NOT TARGET tower_manpage)
   return()
