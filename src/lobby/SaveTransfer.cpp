@@ -1,5 +1,6 @@
 #include "lobby/SaveTransfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,49 +9,115 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileTransfer.h"
 #include "engine/platform/Notice.h"
+#include "engine/platform/SafeFile.h"
+#include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
-#include "scenes/LobbyArt.h"
-
+#include "persistence/MenueMain.h"
 #include "persistence/SaveImport.h"
+#include "scenes/LobbyArt.h"
 
 namespace {
 
 using namespace lobbyart;
 
-void Export() {
+constexpr const char* kRefused = "That file is not a save this game can read; nothing was changed.";
+constexpr const char* kDropInLobby = "Save files can be dropped onto the lobby to import them.";
+
+// A line of the footer that says, for a few seconds, where an export went or
+// how to import; then clears itself.
+class TransferStatus : public engine::BehaviourOf<TransferStatus> {
+ public:
+  engine::Handle<engine::TextLabel> label;
+  void Say(const std::string& text) {
+    if (label) label->text = text;
+    left_ = 8;
+  }
+  void RemapReferences(const engine::ReferenceMap& m) override { m.Remap(label); }
+
+ protected:
+  void OnFrame() override {
+    if (left_ <= 0) return;
+    left_ -= GetEngine().GetTime().deltaTime;
+    if (left_ <= 0 && label) label->text.clear();
+  }
+
+ private:
+  float left_ = 0;  // seconds
+};
+
+void Export(engine::Handle<TransferStatus> status) {
   std::string bytes;
   std::string error;
   if (!persistence::ExportSave(bytes, error) ||
       !engine::FileTransfer::Offer("data.dat", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
     engine::Log::Error("could not export the save: " + error);
     engine::Notice::Set("The save could not be exported.");
+    return;
   }
-}
-
-void Import(engine::Handle<LobbyUiController> lobby) {
-  engine::FileTransfer::Pick([lobby](std::vector<std::uint8_t> bytes) {
-    std::string error;
-    if (!persistence::ImportSave(std::string(bytes.begin(), bytes.end()), error)) {
-      engine::Log::Error("could not import the save: " + error);
-      engine::Notice::Set("That file is not a save this game can read; nothing was changed.");
-      return;
-    }
-    // The lobby loads the record when it is built.
-    if (lobby) lobby->GetEngine().LoadScene("Menue");
-  });
+  if (!engine::FileTransfer::offeredPath.empty()) {
+    engine::Log::Info("exported the save to " + engine::FileTransfer::offeredPath);
+    if (status) status->Say("Saved as " + engine::FileTransfer::offeredPath);
+  }
 }
 
 }  // namespace
 
+bool ImportSaveBytes(engine::Handle<LobbyUiController> lobby, const std::string& bytes) {
+  std::string error;
+  if (!persistence::ImportSave(bytes, error)) {
+    engine::Log::Error("could not import the save: " + error);
+    engine::Notice::Set(engine::DataWrites::Blocked()
+                            ? "The save was not imported: " + engine::DataWrites::Reason() + "."
+                            : std::string(kRefused));
+    return false;
+  }
+  if (engine::Notice::Current() == kRefused) engine::Notice::Clear();
+  // The lobby loads the record when it is built.
+  if (lobby) lobby->GetEngine().LoadScene("Menue");
+  return true;
+}
+
+bool ImportSaveFile(engine::Handle<LobbyUiController> lobby, const std::string& path) {
+  // One byte past the limit is enough to tell a file that is too large.
+  const engine::FileRead file = engine::ReadRegularFile(path, MenueMain::kMaxSaveBytes + 1);
+  if (!file.error.empty()) {
+    engine::Log::Error("could not read the dropped file " + path + ": " + file.error);
+    engine::Notice::Set(kRefused);
+    return false;
+  }
+  return ImportSaveBytes(lobby, std::string(file.bytes.begin(), file.bytes.end()));
+}
+
 void AddSaveTransferButtons(engine::Scene& scene, engine::SceneObject& home, engine::Handle<LobbyUiController> lobby) {
   if (!engine::FileTransfer::Available()) return;
+  if (engine::Notice::Current() == kDropInLobby) engine::Notice::Clear();
   // The footer's free middle in landscape, the free row above the footer in portrait.
-  engine::Button* exportButton =
-      MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62}, {196, kMinTouch}, kQuiet, kMinFont);
+  engine::Button* exportButton = MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62},
+                                            {196, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*exportButton, {kBottom, {-166, 166}, {310, kMinTouch}});
-  exportButton->onClick.push_back(&Export);
-  engine::Button* importButton =
-      MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62}, {196, kMinTouch}, kQuiet, kMinFont);
+  engine::Button* importButton = MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62},
+                                            {196, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*importButton, {kBottom, {166, 166}, {310, kMinTouch}});
-  importButton->onClick.push_back([lobby] { Import(lobby); });
+  engine::TextLabel* line = Label(scene, home, "SaveTransferStatus", "", kTop, {0, -224}, {1000, 36}, 24, kSoftText);
+  SetPortrait(*line, {kBottom, {0, 240}, {680, 36}});
+  auto* status = line->GetObject().AddComponent<TransferStatus>();
+  status->label = line;
+  const engine::Handle<TransferStatus> said = status;
+
+  exportButton->onClick.push_back([said] { Export(said); });
+  importButton->onClick.push_back([lobby, said] {
+    engine::FileTransfer::Pick(
+        [lobby](std::vector<std::uint8_t> bytes) { ImportSaveBytes(lobby, std::string(bytes.begin(), bytes.end())); });
+    if (said && !engine::FileTransfer::pickHint.empty()) said->Say(engine::FileTransfer::pickHint);
+  });
+  // While this lobby is up, a file dropped onto the window is imported; in a
+  // round the drop is turned away, so a round is never swapped from under the player.
+  engine::FileTransfer::onDrop = [lobby](const std::string& path) {
+    if (!lobby || !lobby->GetObject().ActiveInHierarchy()) {
+      engine::Log::Info("a file dropped outside the lobby is not imported: " + path);
+      engine::Notice::Set(kDropInLobby);
+      return;
+    }
+    ImportSaveFile(lobby, path);
+  };
 }

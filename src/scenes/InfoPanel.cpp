@@ -328,9 +328,15 @@ void AddInfoPanels(engine::Scene& scene, engine::SceneObject& canvas, engine::Sc
   const engine::Handle<engine::SceneObject> statement =
       BuildPanel(scene, canvas, "PrivacyPanel", "Privacy", PrivacyStatement());
 
-  // Beside the privacy button, clear of the version line and the footer's middle.
-  engine::Button* button = MakeButton(scene, footer, "CreditsButton", "Credits", kBottomRight, {-326, 62},
-                                      {200, kMinTouch}, kQuiet, kMinFont);
+  // Beside the privacy button. In landscape the two share the footer's right
+  // end, clear of its middle (kept for the save buttons) on the narrowest safe
+  // area, 979 wide (480x320 with a notch); in portrait Credits sits between the version line and
+  // the privacy button.
+  engine::Button* button = MakeButton(scene, footer, "CreditsButton", "Credits", kBottomRight, {-218, 62},
+                                      {120, kMinTouch}, kQuiet, kMinFont);
+  SetPortrait(*button, {kBottom, {30, 62}, {200, kMinTouch}});
+  Place(privacy.GetObject(), kBottomRight, {-84, 62}, {136, kMinTouch});
+  SetPortrait(privacy.GetObject(), {kBottomRight, {-116, 62}, {200, kMinTouch}});
   button->onClick.push_back([credits] {
     Click();
     Open(credits);
