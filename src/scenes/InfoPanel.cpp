@@ -345,11 +345,11 @@ void AddInfoPanels(engine::Scene& scene, engine::SceneObject& canvas, engine::Sc
   privacy.onClick.clear();
   privacy.onClick.push_back([statement] {
     Click();
-    // A site given with --privacy-url takes the place of the statement.
-    if (!LobbyUiController::privacyUrlOverride.empty()) {
-      engine::UrlOpener::Open(LobbyUiController::privacyUrlOverride);
-      return;
-    }
+    // A site given with --privacy-url (or set in the preferences) takes the
+    // place of the statement; one that cannot open leaves the statement.
+    std::string site = LobbyUiController::privacyUrlOverride;
+    if (site.empty()) site = engine::Preferences::GetString(LobbyUiController::privacyUrlKey, "");
+    if (!site.empty() && engine::UrlOpener::Open(site)) return;
     Open(statement);
   });
 }

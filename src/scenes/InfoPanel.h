@@ -29,7 +29,8 @@ std::vector<std::string> WrapLines(std::string_view text, float width, float fon
 
 // Builds both panels (hidden) over the lobby on `canvas`, adds the "Credits"
 // button to the lobby footer in `footer`, and makes `privacy` open the
-// privacy panel, or the site that --privacy-url names when one is given.
+// privacy panel, or the site that --privacy-url (else the "privacyUrl"
+// preference) names when one is given.
 void AddInfoPanels(engine::Scene& scene, engine::SceneObject& canvas, engine::SceneObject& footer,
                    engine::Button& privacy);
 

@@ -64,6 +64,7 @@ class InfoPanelScene : public ::testing::Test {
   void SetUp() override {
     engine::UrlOpener::ClearRequests();
     LobbyUiController::privacyUrlOverride.clear();
+    engine::Preferences::DeleteKey(LobbyUiController::privacyUrlKey);
     engine_.RegisterScene("Panels", [](engine::Scene& scene) {
       using namespace lobbyart;
       engine::SceneObject* canvasObject = scene.CreateObject("Canvas");
@@ -192,11 +193,28 @@ TEST_F(InfoPanelScene, PrivacyShowsTheStatementOrTheSiteGivenByFlag) {
   Play("click PrivacyPanelClose\nwait 1\n");
   EXPECT_FALSE(Find("PrivacyPanel").ActiveSelf());
 
-  LobbyUiController::privacyUrlOverride = "https://example.org/privacy";
-  Play("click PrivacyButton\nwait 1\n");
-  EXPECT_FALSE(Find("PrivacyPanel").ActiveSelf());
-  ASSERT_EQ(engine::UrlOpener::Requests().size(), 1u);
-  EXPECT_EQ(engine::UrlOpener::Requests()[0], "https://example.org/privacy");
+  // A site named by the flag, else by the preference, opens instead; one that may not open leaves the statement.
+  struct Case {
+    const char* flag;
+    const char* preference;
+    const char* opened;  // nullptr: the statement shows
+  };
+  for (const Case& c : {Case{"https://flag.test/p", "http://studio.test/privacy", "https://flag.test/p"},
+                        Case{"", "http://studio.test/privacy", "http://studio.test/privacy"},
+                        Case{"", "file:///etc/passwd", nullptr}}) {
+    SCOPED_TRACE(c.preference);
+    LobbyUiController::privacyUrlOverride = c.flag;
+    engine::Preferences::SetString(LobbyUiController::privacyUrlKey, c.preference);
+    engine::UrlOpener::ClearRequests();
+    Play("click PrivacyButton\nwait 1\n");
+    EXPECT_EQ(Find("PrivacyPanel").ActiveSelf(), c.opened == nullptr);
+    if (c.opened) {
+      EXPECT_EQ(engine::UrlOpener::Requests(), std::vector<std::string>({c.opened}));
+    } else {
+      Play("click PrivacyPanelClose\nwait 1\n");
+    }
+  }
+  engine::Preferences::DeleteKey(LobbyUiController::privacyUrlKey);
 }
 
 }  // namespace
