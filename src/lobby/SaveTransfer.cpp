@@ -10,57 +10,16 @@
 #include "engine/platform/FileTransfer.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/SafeFile.h"
-#include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
-#include "persistence/MenueMain.h"
 #include "persistence/SaveImport.h"
-#include "scenes/LobbyArt.h"
 
 namespace {
 
-using namespace lobbyart;
-
 constexpr const char* kRefused = "That file is not a save this game can read; nothing was changed.";
-constexpr const char* kDropInLobby = "Save files can be dropped onto the lobby to import them.";
-
-// A line of the footer that says, for a few seconds, where an export went or
-// how to import; then clears itself.
-class TransferStatus : public engine::BehaviourOf<TransferStatus> {
- public:
-  engine::Handle<engine::TextLabel> label;
-  void Say(const std::string& text) {
-    if (label) label->text = text;
-    left_ = 8;
-  }
-  void RemapReferences(const engine::ReferenceMap& m) override { m.Remap(label); }
-
- protected:
-  void OnFrame() override {
-    if (left_ <= 0) return;
-    left_ -= GetEngine().GetTime().deltaTime;
-    if (left_ <= 0 && label) label->text.clear();
-  }
-
- private:
-  float left_ = 0;  // seconds
-};
-
-void Export(engine::Handle<TransferStatus> status) {
-  std::string bytes;
-  std::string error;
-  if (!persistence::ExportSave(bytes, error) ||
-      !engine::FileTransfer::Offer("data.dat", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
-    engine::Log::Error("could not export the save: " + error);
-    engine::Notice::Set("The save could not be exported.");
-    return;
-  }
-  if (!engine::FileTransfer::offeredPath.empty()) {
-    engine::Log::Info("exported the save to " + engine::FileTransfer::offeredPath);
-    if (status) status->Say("Saved as " + engine::FileTransfer::offeredPath);
-  }
-}
 
 }  // namespace
+
+const char* const kDropInLobby = "Save files can be dropped onto the lobby to import them.";
 
 bool ImportSaveBytes(engine::Handle<LobbyUiController> lobby, const std::string& bytes) {
   std::string error;
@@ -78,46 +37,18 @@ bool ImportSaveBytes(engine::Handle<LobbyUiController> lobby, const std::string&
 }
 
 bool ImportSaveFile(engine::Handle<LobbyUiController> lobby, const std::string& path) {
-  // One byte past the limit is enough to tell a file that is too large.
-  const engine::FileRead file = engine::ReadRegularFile(path, MenueMain::kMaxSaveBytes + 1);
+  // Far past any save's size; the import refuses whatever is larger than a save.
+  constexpr std::size_t kReadAtMost = 4u << 20;
+  const engine::FileRead file = engine::ReadRegularFile(path, kReadAtMost);
+  if (file.error.empty() && file.fileSize > kReadAtMost) {
+    engine::Log::Error("the dropped file " + path + " is far too large to be a save file");
+    engine::Notice::Set(kRefused);
+    return false;
+  }
   if (!file.error.empty()) {
     engine::Log::Error("could not read the dropped file " + path + ": " + file.error);
     engine::Notice::Set(kRefused);
     return false;
   }
   return ImportSaveBytes(lobby, std::string(file.bytes.begin(), file.bytes.end()));
-}
-
-void AddSaveTransferButtons(engine::Scene& scene, engine::SceneObject& home, engine::Handle<LobbyUiController> lobby) {
-  if (!engine::FileTransfer::Available()) return;
-  if (engine::Notice::Current() == kDropInLobby) engine::Notice::Clear();
-  // The footer's free middle in landscape, the free row above the footer in portrait.
-  engine::Button* exportButton = MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62},
-                                            {196, kMinTouch}, kQuiet, kMinFont);
-  SetPortrait(*exportButton, {kBottom, {-166, 166}, {310, kMinTouch}});
-  engine::Button* importButton = MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62},
-                                            {196, kMinTouch}, kQuiet, kMinFont);
-  SetPortrait(*importButton, {kBottom, {166, 166}, {310, kMinTouch}});
-  engine::TextLabel* line = Label(scene, home, "SaveTransferStatus", "", kTop, {0, -224}, {1000, 36}, 24, kSoftText);
-  SetPortrait(*line, {kBottom, {0, 240}, {680, 36}});
-  auto* status = line->GetObject().AddComponent<TransferStatus>();
-  status->label = line;
-  const engine::Handle<TransferStatus> said = status;
-
-  exportButton->onClick.push_back([said] { Export(said); });
-  importButton->onClick.push_back([lobby, said] {
-    engine::FileTransfer::Pick(
-        [lobby](std::vector<std::uint8_t> bytes) { ImportSaveBytes(lobby, std::string(bytes.begin(), bytes.end())); });
-    if (said && !engine::FileTransfer::pickHint.empty()) said->Say(engine::FileTransfer::pickHint);
-  });
-  // While this lobby is up, a file dropped onto the window is imported; in a
-  // round the drop is turned away, so a round is never swapped from under the player.
-  engine::FileTransfer::onDrop = [lobby](const std::string& path) {
-    if (!lobby || !lobby->GetObject().ActiveInHierarchy()) {
-      engine::Log::Info("a file dropped outside the lobby is not imported: " + path);
-      engine::Notice::Set(kDropInLobby);
-      return;
-    }
-    ImportSaveFile(lobby, path);
-  };
 }

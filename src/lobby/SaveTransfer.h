@@ -17,9 +17,13 @@ class SceneObject;
 class LobbyUiController;
 
 // Adds the two buttons and a line that says where an export went to the
-// lobby's home layer, and takes files dropped onto the window while this
+// lobby's home layer (built in scenes/SaveTransferButtons.cpp, with the rest
+// of the lobby's look), and takes files dropped onto the window while this
 // lobby is up; adds nothing where the platform has no file transfer.
 void AddSaveTransferButtons(engine::Scene& scene, engine::SceneObject& home, engine::Handle<LobbyUiController> lobby);
+
+// Shown when a file is dropped while no lobby is up.
+extern const char* const kDropInLobby;
 
 // The lobby's import of a save's bytes, from the file chooser or a drop:
 // through the same check and set-aside as every import, then the lobby is
