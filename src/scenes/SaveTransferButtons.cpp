@@ -1,6 +1,8 @@
 // The lobby's save export and import buttons (see lobby/SaveTransfer.h):
 // built here, beside the rest of the lobby's look.
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,18 @@ class TransferStatus : public engine::BehaviourOf<TransferStatus> {
   float left_ = 0;  // seconds
 };
 
+// A path as the status line shows it: the home folder as "~", and a long
+// one by its end, so it stays on the line.
+std::string Shown(std::string path) {
+  const char* home = std::getenv("HOME");
+  if (home && *home && path.rfind(std::string(home) + "/", 0) == 0) path = "~" + path.substr(std::strlen(home));
+  constexpr std::size_t kMax = 56;
+  if (path.size() <= kMax) return path;
+  std::size_t from = path.size() - (kMax - 3);
+  while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+  return "..." + path.substr(from);
+}
+
 void Export(engine::Handle<TransferStatus> status) {
   std::string bytes;
   std::string error;
@@ -51,7 +65,7 @@ void Export(engine::Handle<TransferStatus> status) {
   }
   if (!engine::FileTransfer::offeredPath.empty()) {
     engine::Log::Info("exported the save to " + engine::FileTransfer::offeredPath);
-    if (status) status->Say("Saved as " + engine::FileTransfer::offeredPath);
+    if (status) status->Say("Saved as " + Shown(engine::FileTransfer::offeredPath));
   }
 }
 

@@ -221,7 +221,7 @@ TEST_F(LobbyTransferTest, TheLobbysExportLandsInTheDownloadFolderAndSaysWhere) {
   EXPECT_EQ(Read(first), Read(data_ / "data.dat"));
   EXPECT_EQ(Read(second), Read(data_ / "data.dat")) << "a second export leaves the first alone";
   const std::string said = engine_->CurrentScene().Find("SaveTransferStatus")->GetComponent<engine::TextLabel>()->text;
-  EXPECT_EQ(said, "Saved as " + second.string());
+  EXPECT_EQ(said, "Saved as ~/Downloads/data-2.dat") << "the home folder shows as ~";
   // The line goes after a few seconds.
   Frames(9 * 60);
   EXPECT_EQ(engine_->CurrentScene().Find("SaveTransferStatus")->GetComponent<engine::TextLabel>()->text, "");
