@@ -28,7 +28,15 @@ bool ParseReal(const std::string& s, double& out) {
   return true;
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+// A value quoted in an error: at most 80 bytes of it, cut at a character
+// boundary, so a huge argument cannot make a huge message.
+std::string Quote(const std::string& s) {
+  constexpr std::size_t kMax = 80;
+  if (s.size() <= kMax) return "\"" + s + "\"";
+  std::size_t cut = kMax;
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  return "\"" + s.substr(0, cut) + "...\" (" + std::to_string(s.size()) + " bytes)";
+}
 
 std::string NotEmpty(const std::string& v, std::string& field) {
   if (v.empty()) return "expected a value";
@@ -40,6 +48,7 @@ std::string NotEmpty(const std::string& v, std::string& field) {
 using Apply = std::string (*)(Options&, const std::string&);
 
 struct Flag {
+  const char* shortName;  // nullptr: none
   const char* name;
   const char* value;  // nullptr: a switch without a value
   const char* help;
@@ -49,30 +58,35 @@ struct Flag {
 constexpr int kMaxSide = 16384;
 
 const Flag kFlags[] = {
-    {"--help", nullptr, "print this list and exit",
+    {"-h", "--help", nullptr, "print this list and exit",
      [](Options& o, const std::string&) {
        o.action = Action::Help;
        return std::string();
      }},
-    {"--version", nullptr, "print the version and exit",
+    {"-V", "--version", nullptr, "print the version and copyright and exit",
      [](Options& o, const std::string&) {
        o.action = Action::Version;
        return std::string();
      }},
-    {"--headless", nullptr, "run without a window, on a virtual clock",
+    {nullptr, "--licences", nullptr, "print the licences of the game and of everything built into it, and exit",
+     [](Options& o, const std::string&) {
+       o.action = Action::Licences;
+       return std::string();
+     }},
+    {nullptr, "--headless", nullptr, "run without a window, on a virtual clock",
      [](Options& o, const std::string&) {
        o.headless = true;
        return std::string();
      }},
-    {"--frames", "N", "stop after N frames",
+    {nullptr, "--frames", "N", "stop after N frames",
      [](Options& o, const std::string& v) {
        return ParseWhole<long long>(v, 0, std::numeric_limits<long long>::max() / 2, o.frames)
                   ? std::string()
                   : "expected a whole number of frames, got " + Quote(v);
      }},
-    {"--scene", "NAME", "scene to start in (default Menue)",
+    {nullptr, "--scene", "NAME", "scene to start in (default Menue)",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.scene); }},
-    {"--frame-ms", "X", "virtual frame time in milliseconds for headless and scripted runs (default 16.67)",
+    {nullptr, "--frame-ms", "X", "virtual frame time in milliseconds for headless and scripted runs (default 16.67)",
      [](Options& o, const std::string& v) {
        double ms = 0;
        if (!ParseReal(v, ms) || ms <= 0 || ms > 10000)
@@ -80,7 +94,7 @@ const Flag kFlags[] = {
        o.frameMs = ms;
        return std::string();
      }},
-    {"--seed", "N", "fix the random seed so that runs repeat exactly",
+    {nullptr, "--seed", "N", "fix the random seed so that runs repeat exactly",
      [](Options& o, const std::string& v) {
        std::uint64_t s = 0;
        if (!ParseWhole<std::uint64_t>(v, 0, std::numeric_limits<std::uint64_t>::max(), s))
@@ -88,13 +102,13 @@ const Flag kFlags[] = {
        o.seed = s;
        return std::string();
      }},
-    {"--data-dir", "DIR", "folder for the save file, preferences and log (also TOWER_DATA_DIR)",
+    {nullptr, "--data-dir", "DIR", "folder for the save file, preferences and log (also TOWER_DATA_DIR)",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.dataDir); }},
-    {"--script", "FILE", "play the input script in FILE (- for standard input)",
+    {nullptr, "--script", "FILE", "play the input script in FILE (- for standard input)",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.scriptPath); }},
-    {"--dump-at-exit", "FILE", "write the scene and game state as JSON to FILE at the end",
+    {nullptr, "--dump-at-exit", "FILE", "write the scene and game state as JSON to FILE at the end",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.dumpAtExit); }},
-    {"--autoplay", "MODE", "let the built-in player play: perfect, good, poor or miss",
+    {nullptr, "--autoplay", "MODE", "let the built-in player play: perfect, good, poor or miss",
      [](Options& o, const std::string& v) {
        if (v == "perfect")
          o.autoplay = AutoMode::Perfect;
@@ -108,17 +122,17 @@ const Flag kFlags[] = {
          return "expected perfect, good, poor or miss, got " + Quote(v);
        return std::string();
      }},
-    {"--rounds", "N", "stop after N finished rounds of the built-in player",
+    {nullptr, "--rounds", "N", "stop after N finished rounds of the built-in player",
      [](Options& o, const std::string& v) {
        return ParseWhole<int>(v, 1, 1000000000, o.rounds) ? std::string()
                                                           : "expected a whole number from 1, got " + Quote(v);
      }},
-    {"--report", "FILE", "write the built-in player's rounds as a JSON array to FILE",
+    {nullptr, "--report", "FILE", "write the built-in player's rounds as a JSON array to FILE",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.reportPath); }},
-    {"--memory-report", "FILE",
+    {nullptr, "--memory-report", "FILE",
      "write the heap in use after round 10 and at the end, and the scene changes, as JSON to FILE",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.memoryReportPath); }},
-    {"--save-loop", "N",
+    {nullptr, "--save-loop", "N",
      "headless: load or start the record as the lobby does, then change and save it N times (0: forever)",
      [](Options& o, const std::string& v) {
        long long n = 0;
@@ -127,28 +141,39 @@ const Flag kFlags[] = {
        o.saveLoop = n;
        return std::string();
      }},
-    {"--check-save", nullptr, "load the save file and exit: 0 when it loads, 3 when it does not",
+    {nullptr, "--check-save", nullptr, "load the save file and exit: 0 when it loads, 3 when it does not",
      [](Options& o, const std::string&) {
        o.action = Action::CheckSave;
        return std::string();
      }},
-    {"--privacy-url", "URL", "address of the privacy-policy page (http or https)",
+    {nullptr, "--export", "FILE", "copy the save file to FILE and exit",
+     [](Options& o, const std::string& v) {
+       o.action = Action::Export;
+       return NotEmpty(v, o.transferPath);
+     }},
+    {nullptr, "--import", "FILE",
+     "make the save in FILE this game's save and exit; the save it replaces is kept aside in the data folder",
+     [](Options& o, const std::string& v) {
+       o.action = Action::Import;
+       return NotEmpty(v, o.transferPath);
+     }},
+    {nullptr, "--privacy-url", "URL", "address of the privacy-policy page (http or https)",
      [](Options& o, const std::string& v) {
        if (!engine::UrlOpener::IsAllowed(v)) return "expected an http or https address, got " + Quote(v);
        o.privacyUrl = v;
        return std::string();
      }},
-    {"--fullscreen", nullptr, "open the window full screen",
+    {nullptr, "--fullscreen", nullptr, "open the window full screen",
      [](Options& o, const std::string&) {
        o.fullscreen = true;
        return std::string();
      }},
-    {"--windowed", nullptr, "open a normal window (default)",
+    {nullptr, "--windowed", nullptr, "open a normal window (default)",
      [](Options& o, const std::string&) {
        o.fullscreen = false;
        return std::string();
      }},
-    {"--size", "WxH", "window (and headless screen) size in pixels (default 1280x720)",
+    {nullptr, "--size", "WxH", "window (and headless screen) size in pixels (default 1280x720)",
      [](Options& o, const std::string& v) {
        const auto x = v.find('x');
        int w = 0, h = 0;
@@ -159,12 +184,12 @@ const Flag kFlags[] = {
        o.height = h;
        return std::string();
      }},
-    {"--mute", nullptr, "no sound",
+    {nullptr, "--mute", nullptr, "no sound",
      [](Options& o, const std::string&) {
        o.mute = true;
        return std::string();
      }},
-    {"--device", "TYPE", "device type: desktop, handheld (touch input) or other",
+    {nullptr, "--device", "TYPE", "device type: desktop, handheld (touch input) or other",
      [](Options& o, const std::string& v) {
        if (v == "desktop")
          o.device = engine::DeviceType::Desktop;
@@ -176,11 +201,12 @@ const Flag kFlags[] = {
          return "expected desktop, handheld or other, got " + Quote(v);
        return std::string();
      }},
-    {"--font", "FILE", "font file for all text (default: found through fontconfig)",
+    {nullptr, "--font", "FILE", "font file for all text (default: found through fontconfig)",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.fontPath); }},
-    {"--screenshot", "FILE", "write a PNG of the window to FILE (after --frames N frames)",
+    {nullptr, "--screenshot", "FILE", "write a PNG of the window to FILE (after --frames N frames)",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.screenshotPath); }},
-    {"--safe-area", "L,T,R,B", "window: pixels at the left, top, right and bottom edges that a notch or bar covers",
+    {nullptr, "--safe-area", "L,T,R,B",
+     "window: pixels at the left, top, right and bottom edges that a notch or bar covers",
      [](Options& o, const std::string& v) {
        double side[4] = {};
        std::size_t from = 0;
@@ -199,7 +225,7 @@ const Flag kFlags[] = {
 
 const Flag* FindFlag(const std::string& name) {
   for (const Flag& f : kFlags) {
-    if (name == f.name) return &f;
+    if (name == f.name || (f.shortName && name == f.shortName)) return &f;
   }
   return nullptr;
 }
@@ -221,8 +247,18 @@ std::string CheckCombination(const Options& o) {
 
 ParseResult ParseFlags(const std::vector<std::string>& args) {
   ParseResult r;
+  bool flagsEnded = false;
+  const char* actionFlag = nullptr;  // the flag that chose the action
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (flagsEnded) {
+      r.error = "unexpected argument " + Quote(arg);
+      return r;
+    }
+    if (arg == "--") {
+      flagsEnded = true;
+      continue;
+    }
     std::string name = arg;
     std::optional<std::string> inlineValue;
     if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -248,9 +284,22 @@ ParseResult ParseFlags(const std::vector<std::string>& args) {
       r.error = name + " takes no value";
       return r;
     }
+    const Action before = r.options.action;
     if (std::string e = flag->apply(r.options, value); !e.empty()) {
-      r.error = name + ": " + e;
+      r.error = std::string(flag->name) + ": " + e;
       return r;
+    }
+    const Action after = r.options.action;
+    if (after != before) {
+      // --help wins over anything; two other actions at once are a mistake.
+      if (before == Action::Help) {
+        r.options.action = Action::Help;
+      } else if (before != Action::Run && after != Action::Help) {
+        r.error = std::string(actionFlag) + " and " + flag->name + " cannot be used together";
+        return r;
+      } else {
+        actionFlag = flag->name;
+      }
     }
   }
   r.error = CheckCombination(r.options);
@@ -260,7 +309,8 @@ ParseResult ParseFlags(const std::vector<std::string>& args) {
 std::string HelpText() {
   std::string out = "usage: tower [flags]\n";
   for (const Flag& f : kFlags) {
-    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : std::string());
+    std::string left = std::string("  ") + (f.shortName ? std::string(f.shortName) + ", " : std::string()) + f.name +
+                       (f.value ? std::string(" ") + f.value : std::string());
     if (left.size() < 24)
       left.resize(24, ' ');
     else
@@ -272,7 +322,7 @@ std::string HelpText() {
 
 std::vector<FlagDoc> FlagDocs() {
   std::vector<FlagDoc> out;
-  for (const Flag& f : kFlags) out.push_back({f.name, f.value, f.help});
+  for (const Flag& f : kFlags) out.push_back({f.shortName, f.name, f.value, f.help});
   return out;
 }
 

@@ -11,7 +11,7 @@
 
 namespace app {
 
-enum class Action { Run, Help, Version, CheckSave };
+enum class Action { Run, Help, Version, Licences, CheckSave, Export, Import };
 
 struct Options {
   Action action = Action::Run;
@@ -30,6 +30,7 @@ struct Options {
   std::string memoryReportPath;
   std::optional<long long> saveLoop;  // saves to make; 0: until the process is stopped
   std::optional<std::string> privacyUrl;
+  std::string transferPath;  // --export and --import
 
   // Passed to the window (size and device also to the headless input).
   bool fullscreen = false;
@@ -48,7 +49,9 @@ struct ParseResult {
   bool Ok() const { return error.empty(); }
 };
 
-// Arguments without the program name. Accepts "--flag value" and "--flag=value".
+// Arguments without the program name. Accepts "--flag value", "--flag=value",
+// the one-letter forms -h and -V, and "--" to end the flags (the program takes
+// no other arguments, so anything after it is refused).
 ParseResult ParseFlags(const std::vector<std::string>& args);
 
 // One line per flag.
@@ -56,6 +59,7 @@ std::string HelpText();
 
 // The flag table, read-only, for tools that document the flags.
 struct FlagDoc {
+  const char* shortName;  // "-h", or nullptr
   const char* name;
   const char* value;  // nullptr: a switch without a value
   const char* help;

@@ -14,6 +14,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
 #include "lobby/LobbyUiController.h"
+#include "persistence/MenueMain.h"
+#include "persistence/SaveImport.h"
+#include "scenes/Notices.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -188,6 +191,51 @@ int RunHeadless(const Options& options) {
     code = 1;
   }
   return code;
+}
+
+std::string VersionText() {
+  return "tower " + engine::AppVersion() + "\n" + std::string(notices::kCopyright) + "\n" +
+         std::string(notices::kLicence) + "\n";
+}
+
+int PrintAndExit(std::string_view text) {
+  std::cout << text << std::flush;
+  if (!std::cout) {
+    std::cerr << "tower: could not write to standard output\n";
+    return 1;
+  }
+  return 0;
+}
+
+int ExportSaveTo(const std::string& path) {
+  std::string bytes;
+  std::string error;
+  if (!persistence::ExportSave(bytes, error)) {
+    std::cerr << "tower: --export: there is no save to export (" << error << ")\n";
+    return 1;
+  }
+  if (auto err = engine::ReplaceFile(path, bytes)) {
+    std::cerr << "tower: --export: could not write " << path << ": " << *err << '\n';
+    return 1;
+  }
+  std::cout << "exported the save (" << bytes.size() << " bytes) to " << path << '\n';
+  return 0;
+}
+
+int ImportSaveFrom(const std::string& path) {
+  // One byte past the limit is enough to tell a file that is too large.
+  const engine::FileRead file = engine::ReadRegularFile(path, MenueMain::kMaxSaveBytes + 1);
+  if (!file.error.empty()) {
+    std::cerr << "tower: --import: could not read " << path << ": " << file.error << '\n';
+    return 1;
+  }
+  std::string error;
+  if (!persistence::ImportSave(std::string(file.bytes.begin(), file.bytes.end()), error)) {
+    std::cerr << "tower: --import: " << path << " was not imported: " << error << '\n';
+    return 1;
+  }
+  std::cout << "imported the save from " << path << ": gold " << MenueMain::gameData->gold << '\n';
+  return 0;
 }
 
 }  // namespace app

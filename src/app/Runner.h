@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AutoPlayer.h"
@@ -74,5 +75,17 @@ bool FinishRun(const engine::Engine& engine, const FrameDriver& driver, const Op
 
 // The whole headless run; returns the exit code.
 int RunHeadless(const Options& options);
+
+// "tower 1.2.3", the copyright line and the licence line.
+std::string VersionText();
+// Writes `text` to stdout; 0, or 1 with a message when it cannot all be written
+// (a closed pipe, a full disk), so a failed --help is not taken for a good one.
+int PrintAndExit(std::string_view text);
+
+// --export and --import, once the data folder is held: the save file's bytes
+// to `path`, or the save in `path` through the same check and set-aside as the
+// lobby's import. 0, or 1 with the reason on stderr.
+int ExportSaveTo(const std::string& path);
+int ImportSaveFrom(const std::string& path);
 
 }  // namespace app

@@ -7,14 +7,49 @@
 #include "app/Runner.h"
 #include "app/SaveTools.h"
 #include "engine/platform/Platform.h"
+#include "scenes/Notices.h"
 
 #if TOWER_HAS_FRONTEND
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "app/WindowSetup.h"
 #include "engine/Engine.h"
 #include "engine/sdl/FrontEnd.h"
 #include "scenes/Art.h"
+#if TOWER_ICON_ART
+#include "tools/IconArt.h"
+#endif
 
 namespace {
+
+// The desktop matches a window to its launcher by the window's class (X11)
+// or app id (Wayland): both are the desktop entry's id. SDL reads them from
+// the environment when its video starts; a value the user set stays.
+void NameTheWindowClass() {
+#ifdef TOWER_APP_ID
+  ::setenv("SDL_VIDEO_X11_WMCLASS", TOWER_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TOWER_APP_ID, 0);
+#endif
+}
+
+// The window shows the installed icon's art, drawn by the same code. True once
+// it is set: the window's GL context is only this thread's from the second
+// frame on, when the drawing set-up gives it back.
+bool SetWindowIcon() {
+#if TOWER_ICON_ART
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  if (!window) return false;
+  constexpr int kSide = 64;
+  std::vector<std::uint8_t> rgba = tools::DrawIcon(kSide);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kSide, kSide, 32, kSide * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon) SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+#endif
+  return true;
+}
 
 int RunWindowed(const app::Options& o) {
   const ArtAhead art;
@@ -30,7 +65,12 @@ int RunWindowed(const app::Options& o) {
     return 2;
   }
   const engine::sdl::WindowOptions window = app::WindowOptionsFor(o);
-  int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine& e) { return driver->BeforeFrame(e); });
+  NameTheWindowClass();
+  bool iconSet = false;
+  int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine& e) {
+    if (!iconSet) iconSet = SetWindowIcon();
+    return driver->BeforeFrame(e);
+  });
   if (driver->Failed()) {
     std::cerr << driver->Error() << '\n';
     code = 1;
@@ -53,14 +93,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const app::Options& o = parsed.options;
-  if (o.action == app::Action::Help) {
-    std::cout << app::HelpText();
-    return 0;
-  }
-  if (o.action == app::Action::Version) {
-    std::cout << "tower " << engine::AppVersion() << '\n';
-    return 0;
-  }
+  if (o.action == app::Action::Help) return app::PrintAndExit(app::HelpText());
+  if (o.action == app::Action::Version) return app::PrintAndExit(app::VersionText());
+  if (o.action == app::Action::Licences) return app::PrintAndExit(notices::Text());
   std::string error;
   bool windowed = false;
 #if TOWER_HAS_FRONTEND
@@ -71,6 +106,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.action == app::Action::CheckSave) return app::CheckSave();
+  if (o.action == app::Action::Export) return app::ExportSaveTo(o.transferPath);
+  if (o.action == app::Action::Import) return app::ImportSaveFrom(o.transferPath);
   if (o.saveLoop) return app::RunSaveLoop(o);
 #if TOWER_HAS_FRONTEND
   if (!o.headless) return RunWindowed(o);

@@ -1,5 +1,6 @@
 #include "lobby/SaveTransfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,49 +9,46 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileTransfer.h"
 #include "engine/platform/Notice.h"
+#include "engine/platform/SafeFile.h"
 #include "lobby/LobbyUiController.h"
-#include "scenes/LobbyArt.h"
-
 #include "persistence/SaveImport.h"
 
 namespace {
 
-using namespace lobbyart;
-
-void Export() {
-  std::string bytes;
-  std::string error;
-  if (!persistence::ExportSave(bytes, error) ||
-      !engine::FileTransfer::Offer("data.dat", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
-    engine::Log::Error("could not export the save: " + error);
-    engine::Notice::Set("The save could not be exported.");
-  }
-}
-
-void Import(engine::Handle<LobbyUiController> lobby) {
-  engine::FileTransfer::Pick([lobby](std::vector<std::uint8_t> bytes) {
-    std::string error;
-    if (!persistence::ImportSave(std::string(bytes.begin(), bytes.end()), error)) {
-      engine::Log::Error("could not import the save: " + error);
-      engine::Notice::Set("That file is not a save this game can read; nothing was changed.");
-      return;
-    }
-    // The lobby loads the record when it is built.
-    if (lobby) lobby->GetEngine().LoadScene("Menue");
-  });
-}
+constexpr const char* kRefused = "That file is not a save this game can read; nothing was changed.";
 
 }  // namespace
 
-void AddSaveTransferButtons(engine::Scene& scene, engine::SceneObject& home, engine::Handle<LobbyUiController> lobby) {
-  if (!engine::FileTransfer::Available()) return;
-  // The footer's free middle in landscape, the free row above the footer in portrait.
-  engine::Button* exportButton =
-      MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62}, {196, kMinTouch}, kQuiet, kMinFont);
-  SetPortrait(*exportButton, {kBottom, {-166, 166}, {310, kMinTouch}});
-  exportButton->onClick.push_back(&Export);
-  engine::Button* importButton =
-      MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62}, {196, kMinTouch}, kQuiet, kMinFont);
-  SetPortrait(*importButton, {kBottom, {166, 166}, {310, kMinTouch}});
-  importButton->onClick.push_back([lobby] { Import(lobby); });
+const char* const kDropInLobby = "Save files can be dropped onto the lobby to import them.";
+
+bool ImportSaveBytes(engine::Handle<LobbyUiController> lobby, const std::string& bytes) {
+  std::string error;
+  if (!persistence::ImportSave(bytes, error)) {
+    engine::Log::Error("could not import the save: " + error);
+    engine::Notice::Set(engine::DataWrites::Blocked()
+                            ? "The save was not imported: " + engine::DataWrites::Reason() + "."
+                            : std::string(kRefused));
+    return false;
+  }
+  if (engine::Notice::Current() == kRefused) engine::Notice::Clear();
+  // The lobby loads the record when it is built.
+  if (lobby) lobby->GetEngine().LoadScene("Menue");
+  return true;
+}
+
+bool ImportSaveFile(engine::Handle<LobbyUiController> lobby, const std::string& path) {
+  // Far past any save's size; the import refuses whatever is larger than a save.
+  constexpr std::size_t kReadAtMost = 4u << 20;
+  const engine::FileRead file = engine::ReadRegularFile(path, kReadAtMost);
+  if (file.error.empty() && file.fileSize > kReadAtMost) {
+    engine::Log::Error("the dropped file " + path + " is far too large to be a save file");
+    engine::Notice::Set(kRefused);
+    return false;
+  }
+  if (!file.error.empty()) {
+    engine::Log::Error("could not read the dropped file " + path + ": " + file.error);
+    engine::Notice::Set(kRefused);
+    return false;
+  }
+  return ImportSaveBytes(lobby, std::string(file.bytes.begin(), file.bytes.end()));
 }

@@ -31,7 +31,9 @@ std::string RoffText(std::string_view text) {
 std::string FlagEntries(const std::vector<app::FlagDoc>& flags) {
   std::string out;
   for (const app::FlagDoc& f : flags) {
-    out += ".TP\n\\fB" + RoffText(f.name ? f.name : "") + "\\fR";
+    out += ".TP\n";
+    if (f.shortName) out += "\\fB" + RoffText(f.shortName) + "\\fR, ";
+    out += "\\fB" + RoffText(f.name ? f.name : "") + "\\fR";
     if (f.value) out += " \\fI" + RoffText(f.value) + "\\fR";
     out += '\n';
     std::string help = f.help ? f.help : "";

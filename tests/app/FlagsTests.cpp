@@ -54,8 +54,22 @@ TEST(Flags, GoodCommandLines) {
        [](const Options& o) { return o.privacyUrl == "https://example.org/privacy"; }},
       {{"--help"}, [](const Options& o) { return o.action == app::Action::Help; }},
       {{"--version"}, [](const Options& o) { return o.action == app::Action::Version; }},
-      // Asking for help wins over combinations that could not run.
+      // Asking for help wins over combinations that could not run, and over other actions.
       {{"--rounds", "2", "--help"}, [](const Options& o) { return o.action == app::Action::Help; }},
+      {{"--export", "x", "-h"}, [](const Options& o) { return o.action == app::Action::Help; }},
+      {{"-h", "--version"}, [](const Options& o) { return o.action == app::Action::Help; }},
+      {{"-h"}, [](const Options& o) { return o.action == app::Action::Help; }},
+      {{"-V"}, [](const Options& o) { return o.action == app::Action::Version; }},
+      {{"--licences"}, [](const Options& o) { return o.action == app::Action::Licences; }},
+      {{"--export", "out.dat"},
+       [](const Options& o) { return o.action == app::Action::Export && o.transferPath == "out.dat"; }},
+      {{"--import=-odd name.dat", "--data-dir", "d"},
+       [](const Options& o) {
+         return o.action == app::Action::Import && o.transferPath == "-odd name.dat" && o.dataDir == "d";
+       }},
+      // "--" ends the flags; a value that looks like a flag is still a value.
+      {{"--headless", "--frames", "5", "--"}, [](const Options& o) { return o.headless && o.frames == 5; }},
+      {{"--font", "--"}, [](const Options& o) { return o.fontPath == "--"; }},
   };
   for (const auto& c : cases) {
     std::string line;
@@ -103,8 +117,17 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
       {{"--privacy-url", "file:///etc/passwd"}, "--privacy-url"},
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--bogus"}, "unknown flag \"--bogus\""},
-      {{"-h"}, "unknown flag"},
+      {{"-x"}, "unknown flag \"-x\""},
+      {{"-hV"}, "unknown flag"},
+      {{"-h=1"}, "unknown flag"},
       {{"Game"}, "unexpected argument \"Game\""},
+      {{"--", "--help"}, "unexpected argument \"--help\""},
+      {{"--", "--"}, "unexpected argument \"--\""},
+      {{"--export", "a", "--import", "b"}, "--export and --import cannot be used together"},
+      {{"--licences", "--check-save"}, "--licences and --check-save cannot be used together"},
+      {{"-V", "--version=2"}, "--version takes no value"},
+      {{"--export"}, "--export needs a value (FILE)"},
+      {{"--import="}, "--import"},
   };
   for (const auto& [args, expected] : cases) {
     std::string line;
@@ -121,19 +144,44 @@ TEST(Flags, HelpHasOneLinePerFlag) {
       "--help",      "--version",    "--headless",     "--frames",     "--scene",    "--frame-ms", "--seed",
       "--data-dir",  "--script",     "--dump-at-exit", "--autoplay",   "--rounds",   "--report",   "--memory-report",
       "--save-loop", "--check-save", "--privacy-url",  "--fullscreen", "--windowed", "--size",     "--mute",
-      "--device",    "--font",       "--screenshot",   "--safe-area",
+      "--device",    "--font",       "--screenshot",   "--safe-area",  "--licences", "--export",   "--import",
   };
   std::istringstream help(app::HelpText());
   std::vector<std::string> listed;
   for (std::string line; std::getline(help, line);) {
-    if (line.rfind("  --", 0) != 0) continue;
-    listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+    if (line.rfind("  -", 0) != 0) continue;
+    std::string name = line.substr(2, line.find(' ', 2) - 2);
+    if (name == "-h,") name = line.substr(6, line.find(' ', 6) - 6);
+    if (name == "-V,") name = line.substr(6, line.find(' ', 6) - 6);
+    listed.push_back(name);
     EXPECT_GT(line.size(), 26u) << "no description: " << line;
   }
   std::vector<std::string> expected = flags;
   std::sort(expected.begin(), expected.end());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, expected);
+}
+
+// A value of any size is quoted in an error by at most its first 80 bytes,
+// cut between characters, with its full size named.
+TEST(Flags, ErrorsQuoteAtMostEightyBytesOfAValue) {
+  const std::string huge(100000, '7');
+  std::string accented;
+  for (int i = 0; i < 60; ++i) accented += "\xc3\xa9";  // 120 bytes of two-byte characters
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frames", huge + "x"}, "got \"" + huge.substr(0, 80) + "...\" (100001 bytes)"},
+      {{"--" + huge}, "unknown flag \"--" + huge.substr(0, 78) + "...\" (100002 bytes)"},
+      {{huge}, "unexpected argument \"" + huge.substr(0, 80) + "...\" (100000 bytes)"},
+      {{"--device", accented}, "got \"" + accented.substr(0, 80) + "...\" (120 bytes)"},
+      {{"--device", "x" + accented}, "got \"x" + accented.substr(0, 78) + "...\" (121 bytes)"},
+      {{"--device", std::string(80, 'q')}, "got \"" + std::string(80, 'q') + "\""},
+  };
+  for (const auto& [args, expected] : cases) {
+    const auto r = ParseFlags(args);
+    ASSERT_FALSE(r.Ok());
+    EXPECT_NE(r.error.find(expected), std::string::npos) << r.error.substr(0, 300);
+    EXPECT_LT(r.error.size(), 200u);
+  }
 }
 
 }  // namespace

@@ -23,18 +23,20 @@ TEST(ManPage, RoffTextEscapesWhatRoffWouldRead) {
 
 TEST(ManPage, SwitchesAndValuedFlagsBecomeTaggedParagraphs) {
   const std::vector<app::FlagDoc> flags = {
-      {"--mute", nullptr, "no sound"},
-      {"--size", "WxH", "window size (default 1280x720)"},
-      {"--done", nullptr, "already a sentence."},
+      {nullptr, "--mute", nullptr, "no sound"},
+      {nullptr, "--size", "WxH", "window size (default 1280x720)"},
+      {nullptr, "--done", nullptr, "already a sentence."},
+      {"-h", "--help", nullptr, "print this list"},
   };
   EXPECT_EQ(tools::FlagEntries(flags),
             ".TP\n\\fB\\-\\-mute\\fR\nNo sound.\n"
             ".TP\n\\fB\\-\\-size\\fR \\fIWxH\\fR\nWindow size (default 1280x720).\n"
-            ".TP\n\\fB\\-\\-done\\fR\nAlready a sentence.\n");
+            ".TP\n\\fB\\-\\-done\\fR\nAlready a sentence.\n"
+            ".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nPrint this list.\n");
 }
 
 TEST(ManPage, FillsPlaceholdersButNotInsideFlagHelp) {
-  const std::vector<app::FlagDoc> flags = {{"--odd", nullptr, "mentions {version} and {date}"}};
+  const std::vector<app::FlagDoc> flags = {{nullptr, "--odd", nullptr, "mentions {version} and {date}"}};
   std::string error;
   const std::string page =
       tools::FillManPage(".TH T 6 \"{date}\" \"t {version}\"\n.SH OPTIONS\n{flags}\n.SH END {version}\n", flags,

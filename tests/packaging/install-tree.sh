@@ -14,11 +14,11 @@ mkdir -p "$scratch"
 prefix=$scratch/prefix
 "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >/dev/null
 
-bin=$prefix/bin/tower
+bin=$prefix/games/tower
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 man=$prefix/share/man/man6/tower.6.gz
-[ -x "$bin" ] || fail "no program at bin/tower"
+[ -x "$bin" ] || fail "no program at games/tower"
 for f in "$desktop" "$metainfo" "$man"; do [ -s "$f" ] || fail "missing ${f#"$prefix"/}"; done
 
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
@@ -26,7 +26,9 @@ appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.txt" 2>&1 ||
   { cat "$scratch/appstream.txt" >&2; fail "metainfo does not validate"; }
 
 # The entry launches the installed program by name and shows the installed icon.
-grep -qx "Exec=tower" "$desktop" || fail "Exec is not the installed program"
+grep -qx "Exec=$bin" "$desktop" || fail "Exec is not the installed program"
+grep -qx "StartupWMClass=$id" "$desktop" || fail "StartupWMClass is not $id"
+[ -s "$prefix/share/doc/tower/copyright" ] || fail "no copyright file"
 grep -qx "Icon=$id" "$desktop" || fail "Icon is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launches another entry"
 

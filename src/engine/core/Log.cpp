@@ -18,6 +18,7 @@ struct LogState {
   std::deque<Log::Entry> recent;
   std::string filePath;
   int fd = -1;
+  long long fileBytes = 0;  // the file's size as this process left it
   LogLevel stderrLevel = LogLevel::Info;
 };
 
@@ -28,9 +29,12 @@ LogState& State() {
 
 const char* Name(LogLevel l) {
   switch (l) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -56,9 +60,12 @@ std::string OneLine(std::string_view message) {
   std::string out;
   out.reserve(message.size());
   for (char c : message) {
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }
@@ -80,6 +87,30 @@ int OpenLogFile(const std::string& path, std::string& problem) {
   return fd;
 }
 
+// The file moves to its ".1" name and a new one starts. Where it cannot move
+// (the old name is a folder, say), it starts again empty, so the cap holds.
+void Rotate(LogState& s) {
+  ::close(s.fd);
+  s.fd = -1;
+  s.fileBytes = 0;
+  const std::string old = s.filePath + ".1";
+  if (std::rename(s.filePath.c_str(), old.c_str()) != 0) {
+    std::fprintf(stderr, "[warning] could not move the log file to %s: %s; starting it afresh\n", old.c_str(),
+                 std::strerror(errno));
+    std::string problem;
+    const int fd = OpenLogFile(s.filePath, problem);
+    if (fd >= 0 && ::ftruncate(fd, 0) == 0)
+      s.fd = fd;
+    else if (fd >= 0)
+      ::close(fd);
+    return;
+  }
+  std::string problem;
+  s.fd = OpenLogFile(s.filePath, problem);
+  if (s.fd < 0)
+    std::fprintf(stderr, "[warning] not writing the log file %s: %s\n", s.filePath.c_str(), problem.c_str());
+}
+
 }  // namespace
 
 void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
@@ -94,14 +125,20 @@ void Log::Write(LogLevel level, std::string_view message) {
   }
   if (s.fd >= 0) {
     // One write per line, so lines from one append never interleave.
-    const std::string line = TimeStamp() + " [" + Name(level) + "] " + text + '\n';
+    std::string line = TimeStamp() + " [" + Name(level) + "] " + text + '\n';
+    if (static_cast<long long>(line.size()) > Log::kMaxFileBytes) {
+      line.resize(static_cast<std::size_t>(Log::kMaxFileBytes) - 16);
+      line += "... (cut)\n";
+    }
+    if (s.fileBytes + static_cast<long long>(line.size()) > Log::kMaxFileBytes) Rotate(s);
     std::size_t done = 0;
-    while (done < line.size()) {
+    while (s.fd >= 0 && done < line.size()) {
       const ssize_t n = ::write(s.fd, line.data() + done, line.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
+    s.fileBytes += static_cast<long long>(done);
   }
   s.recent.push_back({level, std::string(message)});
   if (s.recent.size() > kKeep) s.recent.pop_front();
@@ -115,6 +152,9 @@ void Log::SetFile(const std::string& path) {
   if (path.empty()) return;
   std::string problem;
   s.fd = OpenLogFile(path, problem);
+  s.fileBytes = 0;
+  struct stat st {};
+  if (s.fd >= 0 && ::fstat(s.fd, &st) == 0) s.fileBytes = st.st_size;
   if (s.fd < 0) Warning("not writing the log file " + path + ": " + problem);
 }
 

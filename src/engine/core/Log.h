@@ -20,8 +20,12 @@ class Log {
 
   // Also append every line to this file (empty path: stderr only). Only a
   // plain file of this user with no other name is written; a link or anything
-  // else under the name leaves the log on stderr (with a warning).
+  // else under the name leaves the log on stderr (with a warning). A line
+  // that would take the file past kMaxFileBytes first moves it to `path`.1
+  // (replacing the one there) and starts it afresh, so the log never holds
+  // more than twice that.
   static void SetFile(const std::string& path);
+  static constexpr long long kMaxFileBytes = 1 << 20;
   // Lines below this level are not printed to stderr (still kept in memory).
   static void SetStderrLevel(LogLevel level);
 

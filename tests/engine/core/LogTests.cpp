@@ -1,8 +1,7 @@
-#include "engine/core/Log.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -101,9 +102,52 @@ TEST_F(LogFileTest, NeverWritesThroughAPlantedName) {
     Log::SetFile("");
     EXPECT_EQ(ReadText(target), "precious");
     bool warned = false;
-    for (const auto& e : Log::Recent()) warned = warned || e.message.find("not writing the log file") != std::string::npos;
+    for (const auto& e : Log::Recent())
+      warned = warned || e.message.find("not writing the log file") != std::string::npos;
     EXPECT_TRUE(warned);
   }
+}
+
+TEST_F(LogFileTest, TheFileIsCappedWithOneOldFileKept) {
+  const fs::path file = dir_ / "tower.log";
+  const fs::path old = dir_ / "tower.log.1";
+  // A file left large by an earlier session counts from its size.
+  std::ofstream(file) << std::string(static_cast<std::size_t>(Log::kMaxFileBytes) - 10, 'a') << '\n';
+  Log::SetFile(file.string());
+  Log::Info("first of this session");
+  EXPECT_EQ(ReadText(old).substr(0, 3), "aaa") << "the full file moves to the .1 name";
+  EXPECT_NE(ReadText(file).find("first of this session"), std::string::npos);
+
+  // Three times the cap in lines: the file rotates again and again, and only one old file stays.
+  const std::string filler(1000, 'x');
+  for (int i = 0; i < 3 * 1049; ++i) Log::Info("line " + std::to_string(i) + " " + filler);
+  Log::Info("the last line");
+  Log::SetFile("");
+  EXPECT_LE(static_cast<long long>(fs::file_size(file)), Log::kMaxFileBytes);
+  EXPECT_LE(static_cast<long long>(fs::file_size(old)), Log::kMaxFileBytes);
+  EXPECT_GT(static_cast<long long>(fs::file_size(old)), Log::kMaxFileBytes - 2000) << "rotated only when full";
+  const std::string now = ReadText(file);
+  EXPECT_NE(now.find("the last line\n"), std::string::npos);
+  EXPECT_EQ(ReadText(old).find("first of this session"), std::string::npos) << "older lines are gone";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tower.log", "tower.log.1"}));
+  // Rotation never splits a line.
+  EXPECT_TRUE(Stamped(now.substr(0, now.find('\n'))));
+}
+
+TEST_F(LogFileTest, WhereTheOldNameIsTakenTheFileStartsAfreshWithinTheCap) {
+  const fs::path file = dir_ / "tower.log";
+  fs::create_directories(dir_ / "tower.log.1" / "inside");
+  Log::SetFile(file.string());
+  const std::string filler(1000, 'y');
+  for (int i = 0; i < 2 * 1049; ++i) Log::Info(filler);
+  Log::Info("still logging");
+  Log::SetFile("");
+  EXPECT_LE(static_cast<long long>(fs::file_size(file)), Log::kMaxFileBytes);
+  EXPECT_NE(ReadText(file).find("still logging"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dir_ / "tower.log.1" / "inside"));
 }
 
 }  // namespace

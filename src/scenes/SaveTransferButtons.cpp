@@ -1,0 +1,106 @@
+// The lobby's save export and import buttons (see lobby/SaveTransfer.h):
+// built here, beside the rest of the lobby's look.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FileTransfer.h"
+#include "engine/platform/Notice.h"
+#include "engine/ui/Ui.h"
+#include "lobby/LobbyUiController.h"
+#include "lobby/SaveTransfer.h"
+#include "persistence/SaveImport.h"
+#include "scenes/LobbyArt.h"
+
+namespace {
+
+using namespace lobbyart;
+
+// A line of the footer that says, for a few seconds, where an export went or
+// how to import; then clears itself.
+class TransferStatus : public engine::BehaviourOf<TransferStatus> {
+ public:
+  engine::Handle<engine::TextLabel> label;
+  void Say(const std::string& text) {
+    if (label) label->text = text;
+    left_ = 8;
+  }
+  void RemapReferences(const engine::ReferenceMap& m) override { m.Remap(label); }
+
+ protected:
+  void OnFrame() override {
+    if (left_ <= 0) return;
+    left_ -= GetEngine().GetTime().deltaTime;
+    if (left_ <= 0 && label) label->text.clear();
+  }
+
+ private:
+  float left_ = 0;  // seconds
+};
+
+// A path as the status line shows it: the home folder as "~", and a long
+// one by its end, so it stays on the line.
+std::string Shown(std::string path) {
+  const char* home = std::getenv("HOME");
+  if (home && *home && path.rfind(std::string(home) + "/", 0) == 0) path = "~" + path.substr(std::strlen(home));
+  constexpr std::size_t kMax = 56;
+  if (path.size() <= kMax) return path;
+  std::size_t from = path.size() - (kMax - 3);
+  while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+  return "..." + path.substr(from);
+}
+
+void Export(engine::Handle<TransferStatus> status) {
+  std::string bytes;
+  std::string error;
+  if (!persistence::ExportSave(bytes, error) ||
+      !engine::FileTransfer::Offer("data.dat", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
+    engine::Log::Error("could not export the save: " + error);
+    engine::Notice::Set("The save could not be exported.");
+    return;
+  }
+  if (!engine::FileTransfer::offeredPath.empty()) {
+    engine::Log::Info("exported the save to " + engine::FileTransfer::offeredPath);
+    if (status) status->Say("Saved as " + Shown(engine::FileTransfer::offeredPath));
+  }
+}
+
+}  // namespace
+
+void AddSaveTransferButtons(engine::Scene& scene, engine::SceneObject& home, engine::Handle<LobbyUiController> lobby) {
+  if (!engine::FileTransfer::Available()) return;
+  if (engine::Notice::Current() == kDropInLobby) engine::Notice::Clear();
+  // The footer's free middle in landscape, the free row above the footer in portrait.
+  engine::Button* exportButton = MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62},
+                                            {196, kMinTouch}, kQuiet, kMinFont);
+  SetPortrait(*exportButton, {kBottom, {-166, 166}, {310, kMinTouch}});
+  engine::Button* importButton = MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62},
+                                            {196, kMinTouch}, kQuiet, kMinFont);
+  SetPortrait(*importButton, {kBottom, {166, 166}, {310, kMinTouch}});
+  engine::TextLabel* line = Label(scene, home, "SaveTransferStatus", "", kTop, {0, -224}, {1000, 36}, 24, kSoftText);
+  SetPortrait(*line, {kBottom, {0, 240}, {680, 36}});
+  auto* status = line->GetObject().AddComponent<TransferStatus>();
+  status->label = line;
+  const engine::Handle<TransferStatus> said = status;
+
+  exportButton->onClick.push_back([said] { Export(said); });
+  importButton->onClick.push_back([lobby, said] {
+    engine::FileTransfer::Pick(
+        [lobby](std::vector<std::uint8_t> bytes) { ImportSaveBytes(lobby, std::string(bytes.begin(), bytes.end())); });
+    if (said && !engine::FileTransfer::pickHint.empty()) said->Say(engine::FileTransfer::pickHint);
+  });
+  // While this lobby is up, a file dropped onto the window is imported; in a
+  // round the drop is turned away, so a round is never swapped from under the player.
+  engine::FileTransfer::onDrop = [lobby](const std::string& path) {
+    if (!lobby || !lobby->GetObject().ActiveInHierarchy()) {
+      engine::Log::Info("a file dropped outside the lobby is not imported: " + path);
+      engine::Notice::Set(kDropInLobby);
+      return;
+    }
+    ImportSaveFile(lobby, path);
+  };
+}
