@@ -29,6 +29,18 @@ add_custom_target(page ALL
   DEPENDS ${tower_page_files} tower
   COMMENT "Copying the page shell")
 
+# The notices of everything the page is built from, beside it as licences.txt
+# (written from notices/, the same text as the Credits panel and --licences).
+find_program(TOWER_PYTHON python3 REQUIRED)
+file(GLOB tower_notice_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/notices/*.txt
+     ${PROJECT_SOURCE_DIR}/notices/licences/*.txt)
+add_custom_command(OUTPUT ${TOWER_PAGE_DIR}/licences.txt
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TOWER_PAGE_DIR}
+  COMMAND ${TOWER_PYTHON} ${PROJECT_SOURCE_DIR}/notices/generate.py text ${TOWER_PAGE_DIR}/licences.txt
+  DEPENDS ${PROJECT_SOURCE_DIR}/notices/generate.py ${tower_notice_files}
+  COMMENT "Writing the page's licences.txt")
+add_custom_target(page_licences ALL DEPENDS ${TOWER_PAGE_DIR}/licences.txt)
+
 # The icons are the desktop icon's art (src/tools), run under node at build time.
 add_executable(tower_icons ${PROJECT_SOURCE_DIR}/web/PageIcons.cpp ${PROJECT_SOURCE_DIR}/src/tools/IconArt.cpp
   ${PROJECT_SOURCE_DIR}/src/engine/sdl/Png.cpp)
@@ -51,7 +63,7 @@ add_custom_target(page_set ALL
   COMMAND node ${PROJECT_SOURCE_DIR}/web/page-set.mjs ${TOWER_PAGE_DIR}
   DEPENDS ${PROJECT_SOURCE_DIR}/web/page-set.mjs
   COMMENT "Listing the page's files for the service worker")
-add_dependencies(page_set page page_icons)
+add_dependencies(page_set page page_icons page_licences)
 
 # The figures' page (tests/web/bench.mjs): the same program plus a tower
 # builder, in its own folder so that the shipped page never carries it.

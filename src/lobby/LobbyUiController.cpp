@@ -120,7 +120,7 @@ void LobbyUiController::OnFirstFrame() {
 
 std::string LobbyUiController::PrivacyUrl() {
   if (!privacyUrlOverride.empty()) return privacyUrlOverride;
-  return engine::Preferences::GetString(privacyUrlKey, defaultPrivacyUrl);
+  return engine::Preferences::GetString(privacyUrlKey, "");
 }
 
 void LobbyUiController::OpenPrivacy() { engine::UrlOpener::Open(PrivacyUrl()); }

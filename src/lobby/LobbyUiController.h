@@ -32,10 +32,9 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   static constexpr int switchToNewColorCounter = 10;
 
   // Where the privacy button leads: the --privacy-url flag, else the
-  // preference below, else the studio's page.
+  // preference below; with neither, it shows the game's own statement.
   static inline std::string privacyUrlOverride;
   static constexpr const char* privacyUrlKey = "privacyUrl";
-  static constexpr const char* defaultPrivacyUrl = "https://example.com/privacy";
   // Shown when the save file could not be read and a fresh record was started.
   static constexpr const char* unreadableSaveNotice =
       "Your saved progress could not be read, so a new game was started.";

@@ -20,6 +20,7 @@
 #include "persistence/MenueMain.h"
 #include "round/RoundState.h"
 #include "scenes/Art.h"
+#include "scenes/InfoPanel.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/RoundOverlay.h"
 #include "scenes/Scenes.h"
@@ -469,6 +470,9 @@ void BuildMenueScene(engine::Scene& scene) {
     Click();
     Show(confirmRef, false);
   });
+
+  // ---- The Credits and the privacy statement, over the lobby ----
+  infopanel::AddInfoPanels(scene, *canvasObject, *homeSafe, *privacy);
 
   // ---- The one message the player must see, over the title or a shop's heading,
   // between Back and the gold counter ----

@@ -214,7 +214,12 @@ class LayoutTest : public GameTestBase {
     for (const Item& it : Visible()) {
       if (it.object->name.find("Notice") != std::string::npos) continue;  // a passing message may cover it
       const SceneObject* owner = it.object;
-      while (owner && !(keeper && owner->name == keeper)) {
+      // The footer's room is kept for the save buttons, which the desktop has too.
+      const auto keeps = [&](const SceneObject& o) {
+        if (keeper && o.name == keeper) return true;
+        return keep == Keep::FooterRow && (o.name == "ExportSaveButton" || o.name == "ImportSaveButton");
+      };
+      while (owner && !keeps(*owner)) {
         const engine::Transform* up = owner->GetTransform().Parent();
         owner = up ? &up->GetObject() : nullptr;
       }

@@ -421,7 +421,8 @@ TEST_F(LobbyTest, PrivacyButtonOpensOnlyWebAddresses) {
     const char* preference;  // nullptr: not set
     const char* opened;      // nullptr: nothing opens
   };
-  for (const Case& c : {Case{"", nullptr, "https://example.com/privacy"},
+  // With no site named, the button shows the game's own statement instead (nothing opens).
+  for (const Case& c : {Case{"", nullptr, nullptr},
                         Case{"", "http://studio.test/privacy", "http://studio.test/privacy"},
                         Case{"https://flag.test/p", "http://studio.test/privacy", "https://flag.test/p"},
                         Case{"", "file:///etc/passwd", nullptr}}) {

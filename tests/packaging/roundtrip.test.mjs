@@ -74,3 +74,11 @@ test('a save goes from the page to the desktop and back, byte for byte', async (
     rmSync(work, {recursive: true, force: true});
   }
 });
+
+test('the page serves the notices of everything it is built from', async () => {
+  const text = await (await fetch(server.url + 'licences.txt')).text();
+  for (const name of ['Copyright 2026 the Tower developers', 'All rights reserved.', 'SDL2 2.', 'SDL2_ttf', 'FreeType',
+    'Box2D', 'DejaVu', 'musl', 'libc++', 'Emscripten', 'The FreeType Project LICENSE', 'Apache License']) {
+    assert.ok(text.includes(name), `licences.txt lacks ${name}`);
+  }
+});

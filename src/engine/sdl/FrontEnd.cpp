@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AudioCues.h"
+#include "engine/platform/FileTransfer.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Fade.h"
 #include "engine/sdl/Audio.h"
@@ -113,23 +114,6 @@ struct Surface {
     return false;
   }
 };
-
-// A small procedural icon: three stacked blocks.
-void SetIcon(SDL_Window* window) {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!icon) return;
-  SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
-  const struct {
-    int x, y, w;
-    Uint8 r, g, b;
-  } blocks[] = {{4, 22, 24, 0xE8, 0x6A, 0x3A}, {7, 13, 18, 0xF2, 0xB1, 0x34}, {10, 4, 12, 0x4C, 0xB8, 0x8C}};
-  for (const auto& b : blocks) {
-    SDL_Rect r{b.x, b.y, b.w, 8};
-    SDL_FillRect(icon, &r, SDL_MapRGBA(icon->format, b.r, b.g, b.b, 255));
-  }
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
-}
 
 bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 
@@ -358,7 +342,6 @@ class WindowRun::Session {
       TellStartFailure("cannot open an OpenGL window: " + error);
       return false;
     }
-    SetIcon(surface.window);
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive vsync where there is one
     auto glString = [&](GLenum what) {
       const auto* v = reinterpret_cast<const char*>(surface.gl.GetString(what));
@@ -424,6 +407,13 @@ class WindowRun::Session {
           }
           break;
         }
+        case SDL_DROPFILE:
+          // A file dropped onto the window: the lobby imports a save from it.
+          if (e.drop.file) {
+            if (engine::FileTransfer::onDrop) engine::FileTransfer::onDrop(e.drop.file);
+            SDL_free(e.drop.file);
+          }
+          break;
         default:
           if (!o_.ignoreRealPointer) pointer_.Handle(e);
           break;
