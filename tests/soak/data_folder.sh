@@ -17,6 +17,14 @@ bad() {
 gold_of() { "$tower" --check-save --data-dir "$1" 2>/dev/null | sed -n 's/.*gold \(-\?[0-9]*\),.*/\1/p'; }
 lobby() { timeout 20 "$tower" --headless --frames 5 --data-dir "$1" >/dev/null 2>"$1.err"; }
 # A folder whose save holds 500 gold (a first run, then 400 saves of one more each).
+# Waits for the first game to hold the folder; on a busy machine its start may take seconds.
+wait_first_save() {
+  for _ in $(seq 1 3000); do
+    grep -q "first save done" "$1" && return 0
+    sleep 0.01
+  done
+  bad "the first game never reported its first save: $(cat "$1")"
+}
 good_folder() {
   mkdir -p "$1"
   "$tower" --headless --save-loop 400 --data-dir "$1" >/dev/null 2>&1 || bad "$1: the save loop failed"
@@ -76,10 +84,7 @@ d=$work/two-games
 good_folder "$d"
 "$tower" --headless --save-loop 0 --data-dir "$d" >"$work/first.out" 2>&1 &
 first=$!
-for _ in $(seq 1 500); do
-  grep -q "first save done" "$work/first.out" && break
-  sleep 0.01
-done
+wait_first_save "$work/first.out"
 log_before=$(cat "$d/tower.log" 2>/dev/null)
 prefs_before=$(cat "$d/prefs.txt" 2>/dev/null)
 for args in "--headless --save-loop 50" "--headless --frames 5" "--check-save"; do
@@ -111,10 +116,7 @@ for variant in folder fifo device deleted; do
   esac
   "$tower" --headless --save-loop 0 --data-dir "$d" >"$work/first.out" 2>&1 &
   first=$!
-  for _ in $(seq 1 500); do
-    grep -q "first save done" "$work/first.out" && break
-    sleep 0.01
-  done
+  wait_first_save "$work/first.out"
   [[ $variant == deleted ]] && rm -f "$d/tower.lock"
   timeout 20 "$tower" --headless --save-loop 50 --data-dir "$d" >"$work/second.out" 2>&1
   rc=$?
