@@ -41,6 +41,10 @@ const char* Tr(const char* source);
 const std::string& Tr(const std::string& source);
 const std::string& Tr(std::string&& source) = delete;  // the English result would outlive a temporary
 
+// Marks a text kept in a table for the catalogues without looking it up: po/update extracts it, and the
+// code passes it through Tr where it is shown.
+constexpr const char* TrLater(const char* source) { return source; }
+
 std::string Fill(std::string_view text, std::string_view value);  // every "{0}" in text replaced by value ("Buy {0}?")
 
 }  // namespace engine

@@ -79,6 +79,7 @@ TEST_F(LanguageTest, EnglishGivesBackTheVerySameText) {
     }
     const char* literal = "Buy";
     EXPECT_EQ(Tr(literal), literal);
+    EXPECT_EQ(TrLater(literal), literal);
     EXPECT_EQ(Tr(static_cast<const char*>(nullptr)), nullptr);
   }
 }
