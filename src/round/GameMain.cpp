@@ -211,6 +211,12 @@ void GameMain::GameOver(int deadReasonIndex) {
   if (first) engine::AudioCues::Post("gameover");
 }
 
+void GameMain::GiveUp() {
+  if (UiController::RoundOver()) return;
+  UiController::deadMessage = giveUpMessage;
+  engine::AudioCues::Post("gameover");
+}
+
 // ---- The per-frame loop ----
 
 void GameMain::OnFrame() {
@@ -238,10 +244,16 @@ void GameMain::OnFrame() {
     pointer = touch.position;
   }
 
+  // A press on a canvas control belongs to the control.
+  if (!pressed) {
+    pressOnControl_ = false;
+  } else if (eng.PointerCaptured()) {
+    pressOnControl_ = true;
+  }
+
   const bool inHand = currentCube_o.Alive();
   if (pressed && startPosition == kNoBlock && canCreateNewCube) {
-    // A press on a canvas control belongs to the control.
-    if (UiController::Money > 0 && !eng.PointerCaptured()) MakeBlock(pointer);
+    if (UiController::Money > 0 && !pressOnControl_) MakeBlock(pointer);
   } else if (pressed) {
     if (inHand) SizeBlock(pointer);
   } else if (endPosition > startPosition) {

@@ -84,6 +84,11 @@ int PlayHint::Landings() {
 
 bool PlayHint::PriceShown() const { return price_t && price_t->GetObject().ActiveSelf(); }
 
+void PlayHint::StepAside() {
+  Show(hint_o, false);
+  Show(nudge_o, false);
+}
+
 void PlayHint::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(game);
   m.Remap(hint_o);
@@ -110,7 +115,8 @@ void PlayHint::OnFrame() {
     lastThrown_ = g->thrownAway;
     nudgeLeft_ = nudgeSeconds;
   }
-  const bool over = UiController::RoundOver();
+  // The pause menu covers the round; its lines would show around the menu's box.
+  const bool over = UiController::RoundOver() || GetEngine().Paused();
   const bool inHand = g->currentCube_o.Alive();
   // Drawing a block again is the answer the nudge asked for.
   nudgeLeft_ = inHand ? 0.0f : std::max(0.0f, nudgeLeft_ - dt);

@@ -41,6 +41,8 @@ class PlayHint : public engine::BehaviourOf<PlayHint> {
   bool HintShown() const { return hint_o && hint_o->ActiveSelf(); }
   bool NudgeShown() const { return nudge_o && nudge_o->ActiveSelf(); }
   bool PriceShown() const;
+  // Hides the hint and the nudge at once (the pause menu opens over them).
+  void StepAside();
 
   void RemapReferences(const engine::ReferenceMap& m) override;
 

@@ -104,6 +104,7 @@ void BuildRoundOverlay(engine::Scene& round, GameMain& game) {
   auto* hint = controller->AddComponent<PlayHint>();
   hint->game = &game;
   auto* pause = controller->AddComponent<PauseController>();
+  pause->hint = hint;
   SceneObject* safe = SafeLayer(overlay, *controller, "RoundOverlaySafe");
   Hint(overlay, *safe, *hint);
   PauseButton(overlay, *safe, *pause);
