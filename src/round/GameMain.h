@@ -119,6 +119,7 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   void SizeBlock(engine::Vec2 pointer);
   void DropBlock();
   void CancelBlock();
+  int CostRow(engine::SceneObject& text);
 
   // Hue 0 and hue 1 are the same red, so the colour alone cannot tell on which
   // side of the wheel the walk stands; this remembers the hue last written.
@@ -127,4 +128,6 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   // A press that began on a control stays the control's until it is let go,
   // also in its last frame, when the control has already taken the release.
   bool pressOnControl_ = false;
+  // Cost texts still showing, by their row under the money: quick drops stack them.
+  std::vector<ObjectRef> costRows_;
 };

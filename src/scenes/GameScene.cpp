@@ -95,6 +95,7 @@ SceneObject* MakeStartingBlock(engine::Scene& scene, SceneObject& base) {
 
 struct Hud {
   SceneObject* canvas = nullptr;
+  SceneObject* safe = nullptr;
   SceneObject* costText = nullptr;
   SceneObject* lostPopup = nullptr;
 };
@@ -106,6 +107,7 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   canvas->referenceResolution = {1100, 720};
   canvas->screenMatch = engine::ScreenMatch::TurnAndFit;
   SceneObject* safe = SafeLayer(scene, *hud.canvas, "HudSafe");
+  hud.safe = safe;
 
   // Money top left, points beside it on the right; the top-right corner stays
   // free for a thumb-sized pause button. Narrow enough for a portrait phone.
@@ -234,7 +236,7 @@ void BuildGameScene(engine::Scene& scene) {
   game->background_rend = backgroundRenderer;
   game->MeterText = meter;
 
-  SetUpBlockBehaviour(scene, *startingBlock, *base, *hud.canvas);
+  SetUpBlockBehaviour(scene, *startingBlock, *base, *hud.canvas, *hud.safe);
   BuildResultsPanel(scene, *hud.lostPopup, *game);
   hud.lostPopup->SetActive(false);
   BuildRoundOverlay(scene, *game);

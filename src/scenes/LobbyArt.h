@@ -18,6 +18,8 @@ class Texture;
 namespace lobbyart {
 
 inline constexpr engine::Color kInk{0.06f, 0.05f, 0.12f, 1};  // outlines and dark text
+// Around texts drawn straight over the world (sky, tower, any dressing).
+inline constexpr engine::Color kTextOutline{0.04f, 0.03f, 0.08f, 1};
 inline constexpr engine::Color kText{1, 1, 1, 1};
 inline constexpr engine::Color kSoftText{0.78f, 0.82f, 0.95f, 1};
 inline constexpr engine::Color kGold{1.0f, 0.8f, 0.22f, 1};

@@ -77,8 +77,8 @@ std::shared_ptr<engine::AnimationClip> PopClip() {
 
 engine::TextLabel* EventTemplate(engine::Scene& scene, SceneObject& holder, const std::string& name,
                                  const std::string& text, Vec2 anchor, float width, Color color) {
-  engine::TextLabel* label = Label(scene, holder, name, text, anchor, {0, 0}, {width, 76}, 48, color,
-                                   engine::TextAlign::Center, true);
+  engine::TextLabel* label =
+      Label(scene, holder, name, text, anchor, {0, 0}, {width, 76}, 48, color, engine::TextAlign::Center, true);
   auto* anim = label->GetObject().AddComponent<engine::Animation>();
   anim->clip = PopClip();
   anim->playAutomatically = true;
@@ -152,26 +152,29 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     layout.entries.push_back({s.preview[i], slotRect, previewSize, false});
     s.preview[i]->SetActive(false);
 
-    s.select[i] = MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -110}, {240, kMinTouch}, kGo, 32);
+    s.select[i] =
+        MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -110}, {240, kMinTouch}, kGo, 32);
     SetPortrait(*s.select[i], {kCentre, {0, 48 + py}, {240, kMinTouch}});
     // Drawn over the select button and catching its clicks: a locked item is bought first.
     s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -118}, {320, 140}, kLocker, 24);
     SetPortrait(*s.locker[i], {kCentre, {0, 48 + py}, {320, 140}});
     Label(scene, *s.locker[i], prefix + "Price" + n, "Cost: 0", kCentre, {0, 46}, {300, 40}, 28, kGold,
           engine::TextAlign::Center, true);
-    s.buy[i] = MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -22}, {200, kMinTouch}, kPlay, 32);
+    s.buy[i] =
+        MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -22}, {200, kMinTouch}, kPlay, 32);
   }
 
   // The chooser row sits on the bottom edge in both orientations, its page count above it.
-  SceneObject* chooserObject = Panel(scene, *safe, prefix + "Chooser", kBottom, {0, 62}, {360, kMinTouch}, {0, 0, 0, 0}, 0);
+  SceneObject* chooserObject =
+      Panel(scene, *safe, prefix + "Chooser", kBottom, {0, 62}, {360, kMinTouch}, {0, 0, 0, 0}, 0);
   s.chooser = chooserObject->AddComponent<engine::Slider>();
   s.chooser->wholeNumbers = true;
   s.chooser->minValue = 0;
   s.chooser->maxValue = static_cast<float>(pages - 1);
-  engine::Button* prev = MakeButton(scene, *safe, prefix + "ChooserPrev", "<", kBottom, {-250, 62},
-                                    {kMinTouch, kMinTouch}, accent, 40);
-  engine::Button* next = MakeButton(scene, *safe, prefix + "ChooserNext", ">", kBottom, {250, 62},
-                                    {kMinTouch, kMinTouch}, accent, 40);
+  engine::Button* prev =
+      MakeButton(scene, *safe, prefix + "ChooserPrev", "<", kBottom, {-250, 62}, {kMinTouch, kMinTouch}, accent, 40);
+  engine::Button* next =
+      MakeButton(scene, *safe, prefix + "ChooserNext", ">", kBottom, {250, 62}, {kMinTouch, kMinTouch}, accent, 40);
   s.page = Label(scene, *safe, prefix + "Page", "1 / " + engine::PlainInteger(pages), kBottom, {0, 130}, {200, 36},
                  kMinFont, kSoftText);
 
@@ -221,7 +224,8 @@ void BuildMenueScene(engine::Scene& scene) {
 
   SceneObject* screen = Layer(scene, *canvasObject, "ScreenRect");
   auto* layout = scene.CreateObject("PreviewLayout")->AddComponent<PreviewLayout>();
-  SceneObject* backdrop = WorldQuad(scene, "Backdrop", FlatMaterial("Backdrop", {1, 1, 1, 1}, BackdropTexture()), 30, -10);
+  SceneObject* backdrop =
+      WorldQuad(scene, "Backdrop", FlatMaterial("Backdrop", {1, 1, 1, 1}, BackdropTexture()), 30, -10);
   layout->entries.push_back({backdrop, screen->GetComponent<engine::RectTransform>(), {1280, 720, 1}, true});
 
   // ---- Behaviours ----
@@ -242,9 +246,9 @@ void BuildMenueScene(engine::Scene& scene) {
   // other platforms.
   SceneObject* home = Layer(scene, *canvasObject, "Home");
   SceneObject* homeSafe = SafeLayer(scene, *home, "HomeSafe");
-  SetPortrait(*Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText,
-                     engine::TextAlign::Center, true),
-              {kTop, {0, -156}, {344, 88}});
+  SetPortrait(
+      *Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText, engine::TextAlign::Center, true),
+      {kTop, {0, -156}, {344, 88}});
   SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop, {0, -140}, {680, 36},
                      kMinFont, kSoftText),
               {kTop, {0, -232}, {680, 36}});
@@ -260,14 +264,14 @@ void BuildMenueScene(engine::Scene& scene) {
     if (starter) starter->StartGame();
   });
 
-  engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172},
-                                         {300, 96}, kDesigns, 34);
+  engine::Button* designTab =
+      MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172}, {300, 96}, kDesigns, 34);
   SetPortrait(*designTab, {kCentre, {0, -26}, {420, kMinTouch}});
-  engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom,
-                                             {0, 172}, {300, 96}, kBackgrounds, 32);
+  engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom, {0, 172},
+                                             {300, 96}, kBackgrounds, 32);
   SetPortrait(*backgroundTab, {kCentre, {0, -128}, {420, kMinTouch}});
-  engine::Button* effectTab = MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172},
-                                         {300, 96}, kEffects, 34);
+  engine::Button* effectTab =
+      MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172}, {300, 96}, kEffects, 34);
   SetPortrait(*effectTab, {kCentre, {0, -230}, {420, kMinTouch}});
 
   engine::Button* privacy = MakeButton(scene, *homeSafe, "PrivacyButton", "Privacy", kBottomRight, {-116, 62},
@@ -334,8 +338,8 @@ void BuildMenueScene(engine::Scene& scene) {
   SetPortrait(*Label(scene, *morningCard, "MorningText", "Warm, soft light in your rounds", kCentre, {-50, -26},
                      {460, 40}, kMinFont, kSoftText, engine::TextAlign::Left),
               {kCentre, {50, 16}, {460, 40}});
-  SceneObject* toggleObject = Panel(scene, *morningCard, "MorningToggle", kCentre, {330, 0}, {150, kMinTouch},
-                                    {0, 0, 0, 0}, 0);
+  SceneObject* toggleObject =
+      Panel(scene, *morningCard, "MorningToggle", kCentre, {330, 0}, {150, kMinTouch}, {0, 0, 0, 0}, 0);
   SetPortrait(*toggleObject, {kCentre, {0, -80}, {150, kMinTouch}});
   auto* morning = toggleObject->AddComponent<engine::Toggle>();
   const std::string morningName = LobbyUiController::effectNames[0];
@@ -353,8 +357,8 @@ void BuildMenueScene(engine::Scene& scene) {
   SceneObject* confirmSafe = SafeLayer(scene, *confirm, "BuyCheckSafe");
   SceneObject* box = Panel(scene, *confirmSafe, "BuyCheckBox", kCentre, {0, 0}, {700, 340}, kPanel, 32);
   SetPortrait(*box, {kCentre, {0, 0}, {680, 420}});
-  lobby->buyChekPanalQuestion_t = Label(scene, *box, "BuyQuestion", "", kCentre, {0, 96}, {660, 84}, 30, kText,
-                                        engine::TextAlign::Center, true);
+  lobby->buyChekPanalQuestion_t =
+      Label(scene, *box, "BuyQuestion", "", kCentre, {0, 96}, {660, 84}, 30, kText, engine::TextAlign::Center, true);
   SetPortrait(*lobby->buyChekPanalQuestion_t, {kCentre, {0, 124}, {640, 120}});
   lobby->buyChekPanalPrice_t =
       Label(scene, *box, "BuyPrice", "", kCentre, {0, 16}, {400, 52}, 36, kGold, engine::TextAlign::Center, true);

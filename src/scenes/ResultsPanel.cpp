@@ -30,8 +30,8 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
   results->goldByPoints_t = Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {-80, 70}, {360, 44}, 32,
                                   kSoftText, engine::TextAlign::Left);
   Panel(scene, *panel, "GoldCoin", kCentre, {-120, 4}, {46, 46}, kGold, 23, false);
-  results->goldText_o = Label(scene, *panel, "GoldText", "0", kCentre, {70, 4}, {320, 60}, 48, kGold,
-                              engine::TextAlign::Right, true);
+  results->goldText_o =
+      Label(scene, *panel, "GoldText", "0", kCentre, {70, 4}, {320, 60}, 48, kGold, engine::TextAlign::Right, true);
 
   engine::TextLabel* bonus =
       Label(scene, *panel, "BonusLine", "Bonus: 0*5= 0", kCentre, {0, -66}, {500, 44}, 32, kText);
@@ -47,14 +47,14 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
   results->hihgtscore_o = badge;
 
   const engine::Handle<GameMain> round = &game;
-  engine::Button* again = MakeButton(scene, lostPopup, "AgainButton", "Play again", kCentre, {-130, -186},
-                                     {220, kMinTouch}, kGo, 30);
+  engine::Button* again =
+      MakeButton(scene, lostPopup, "AgainButton", "Play again", kCentre, {-130, -186}, {220, kMinTouch}, kGo, 30);
   again->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->Again();
   });
-  engine::Button* menue = MakeButton(scene, lostPopup, "MenueButton", "Lobby", kCentre, {130, -186},
-                                     {220, kMinTouch}, kDesigns, 30);
+  engine::Button* menue =
+      MakeButton(scene, lostPopup, "MenueButton", "Lobby", kCentre, {130, -186}, {220, kMinTouch}, kDesigns, 30);
   menue->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->ToMenue();

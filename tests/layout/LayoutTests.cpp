@@ -391,8 +391,9 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
   }
 }
 
-// The event texts of a round as the block behaviour shows them: all five at
-// their shared anchored position at once, with the cost text of a drop. Each
+// The event texts of a round as the block behaviour shows them: all five kinds
+// at their shared anchored position at once, two perfect placements' words and
+// counts, and the cost text of a drop. Each
 // must be readable, apart from the others and the HUD, in every frame it lives.
 TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
   for (const Shape& s : kShapes) {
@@ -406,21 +407,18 @@ TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
       auto* game = scene.Find("GameMain")->GetComponent<GameMain>();
       ASSERT_TRUE(cube && game);
       engine::Transform& canvas = cube->Canvas->GetTransform();
-      const std::pair<SceneObject*, const char*> shown[] = {
-          {cube->textEventPerfekt_o.Get(), "25x"},
-          {cube->textEventPlus_o.Get(), "+$1 015.00"},
-          {cube->textGetPointMultiplikator_o.Get(), "x12"},
-          {cube->textLostPointMultiplikator_o.Get(), "x12"},
-          {cube->getPointsForHightText_o.Get(), "1 000 Meter"},
-      };
-      for (const auto& [templ, text] : shown) {
-        ASSERT_NE(templ, nullptr);
-        SceneObject* copy = engine_->Instantiate(*templ);
-        engine::FindTextLabel(*copy)->text = text;
-        copy->GetTransform().SetParent(&canvas, true);
-        copy->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-20, -370});
-        copy->SetActive(true);
+      // Every kind at once as the block behaviour shows them over the tower's
+      // top, with the word of a perfect placement, and a second perfect
+      // placement (word and count) before the first one's are gone.
+      auto* top = scene.Find("StartBlock")->GetComponent<Cube_Script>();
+      for (int twice = 0; twice < 2; ++twice) {
+        top->ShowPerfectWord();
+        top->PLayEventAnimation(0, 25 + twice);
       }
+      top->PLayEventAnimation(1, 1015);
+      top->PLayEventAnimation(2, 12);
+      top->PLayEventAnimation(3, 12);
+      top->PLayEventAnimation(4, 1000);
       SceneObject* costTemplate = game->textEventMinus_o.Get();
       SceneObject* cost = engine_->Instantiate(*costTemplate);
       cost->GetTransform().SetParent(&canvas, true);
