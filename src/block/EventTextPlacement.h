@@ -29,7 +29,7 @@ inline constexpr float kSideColumn = 250;  // centre of the side columns either 
 // group is clamped whole into its room; and the room at the top the HUD takes.
 inline constexpr float kHalfWidth = 345;
 inline constexpr float kReach = 380;
-inline constexpr float kHudBand = 132;
+inline constexpr float kHudBand = 150;
 
 // Live texts of one column and the rows they hold.
 struct Column {

@@ -24,6 +24,9 @@ class UiController : public engine::BehaviourOf<UiController> {
   engine::Handle<engine::TextLabel> Money_t;
   engine::Handle<engine::SceneObject> lostPopup_o;
   engine::Handle<engine::TextLabel> deadMessage_t;
+  // Presentation: the best score so far, on a strip under the points; the
+  // results show it once the round is over.
+  engine::Handle<engine::SceneObject> best_o;
 
   static bool RoundOver() { return !deadMessage.empty(); }
   void RemapReferences(const engine::ReferenceMap& m) override;

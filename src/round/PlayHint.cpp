@@ -57,7 +57,7 @@ bool EventTextShown(const GameMain& g) {
 }
 
 // Room at the top of the layer that the HUD's pills and the pause button take.
-constexpr float kHudBand = 120;
+constexpr float kHudBand = 150;
 
 float Smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);

@@ -30,6 +30,8 @@ namespace {
 
 // The results sit on solid ground: the tower's stripes must not show through.
 constexpr engine::Color kOpaquePanel{kPanel.r, kPanel.g, kPanel.b, 1};
+// The HUD's strips hide the sky and stars behind their figures.
+constexpr engine::Color kHudBar{kBar.r, kBar.g, kBar.b, 0.97f};
 
 // The camera starts here so the background's scroll starts at 0.
 constexpr Vec3 kCameraStart{0, 5.25f, -10};
@@ -111,16 +113,21 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
 
   // Money top left, points beside it on the right; the top-right corner stays
   // free for a thumb-sized pause button. Narrow enough for a portrait phone.
-  SceneObject* moneyBox = Panel(scene, *safe, "MoneyBox", kTopLeft, {156, -56}, {280, 80}, kBar, 24, false);
+  SceneObject* moneyBox = Panel(scene, *safe, "MoneyBox", kTopLeft, {156, -56}, {280, 80}, kHudBar, 24, false);
   Panel(scene, *moneyBox, "Coin", kCentre, {-110, 0}, {40, 40}, kGold, 20, false);
   ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {24, 0}, {204, 60}, 36, kGold,
                      engine::TextAlign::Left, true);
 
-  SceneObject* pointsBox = Panel(scene, *safe, "PointsBox", kTopRight, {-256, -56}, {280, 80}, kBar, 24, false);
+  SceneObject* pointsBox = Panel(scene, *safe, "PointsBox", kTopRight, {-256, -56}, {280, 80}, kHudBar, 24, false);
   Label(scene, *pointsBox, "PointsCaption", "Points", kCentre, {-68, 0}, {116, 50}, kMinFont, kSoftText,
         engine::TextAlign::Left);
   ui.HPoints_t = Label(scene, *pointsBox, "HPoints_t", "0", kCentre, {62, 0}, {136, 60}, 36, kText,
                        engine::TextAlign::Right, true);
+  // The score to beat, on a strip of its own under the points.
+  SceneObject* bestBox = Panel(scene, *safe, "BestBox", kTopRight, {-256, -122}, {280, 44}, kHudBar, 18, false);
+  Label(scene, *bestBox, "Best_t", "Best: 0", kCentre, {0, 0}, {260, 40}, kMinFont, kGold, engine::TextAlign::Center,
+        true);
+  ui.best_o = bestBox;
 
   // Templates: own-active objects under a hidden holder, so their clones show
   // by themselves. The holder sits at the safe area's top-left corner and
@@ -135,7 +142,7 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   // Fits a portrait phone's width and, above the notice row, a short landscape screen.
   hud.lostPopup = Panel(scene, *safe, "LostPopup", kCentre, {0, 10}, {680, 480}, kOpaquePanel, 36, true);
   ui.lostPopup_o = hud.lostPopup;
-  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 190}, {560, 90}, 38, kText,
+  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 202}, {560, 66}, 38, kText,
                            engine::TextAlign::Center, true);
   return hud;
 }

@@ -45,6 +45,9 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
         engine::TextAlign::Center, true);
   badge->SetActive(false);
   results->hihgtscore_o = badge;
+  // The best after this round, on the same edge, left of where the badge shows.
+  results->best_t = Label(scene, *panel, "BestLine", "Best: 0", kCentre, {-140, 115}, {230, 46}, kMinFont, kGold,
+                          engine::TextAlign::Center, true);
 
   const engine::Handle<GameMain> round = &game;
   engine::Button* again =
