@@ -87,6 +87,7 @@ bool PlayHint::PriceShown() const { return price_t && price_t->GetObject().Activ
 void PlayHint::StepAside() {
   Show(hint_o, false);
   Show(nudge_o, false);
+  Show(tip_o, false);
 }
 
 void PlayHint::RemapReferences(const engine::ReferenceMap& m) {
@@ -95,6 +96,7 @@ void PlayHint::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(hand_o);
   m.Remap(trail_o);
   m.Remap(nudge_o);
+  m.Remap(tip_o);
   m.Remap(price_t);
 }
 
@@ -123,12 +125,16 @@ void PlayHint::OnFrame() {
 
   const bool learning = landings_ < landingsToLearn;
   const bool nudging = nudgeLeft_ > 0 && !over && !inHand;
+  tipLeft_ = over ? tipLeft_ : std::max(0.0f, tipLeft_ - dt);
+  const bool tipping = tipLeft_ > 0 && !over && !nudging;
   // The nudge says more than the hint at that moment, and the round's own
   // event texts take the middle of the screen for their short life: the hint
   // steps aside for both.
-  Show(hint_o, learning && !over && !inHand && !nudging && !EventTextShown(*g));
+  Show(hint_o, learning && !over && !inHand && !nudging && !tipping && !EventTextShown(*g));
   Show(nudge_o, nudging);
+  Show(tip_o, tipping);
   if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 40, 760);
+  if (TipShown()) FitLine(tip_o.Get(), engine::FindTextLabel(*tip_o), 40, 820);
   if (HintShown()) {
     FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 38, 800);
     Animate(dt);
@@ -139,9 +145,14 @@ void PlayHint::OnFrame() {
 }
 
 void PlayHint::CountLandings() {
-  const void* top = GameMain::oldcube_o.Get();
+  const engine::SceneObject* top = GameMain::oldcube_o.Get();
   if (top == lastTop_) return;
   lastTop_ = top;
+  // A trimmed block is renamed as it is cut; a perfect one keeps its name.
+  if (top && top->name == "Used" && engine::Preferences::GetString(perfectTipKey, "0") != "1") {
+    engine::Preferences::SetString(perfectTipKey, "1");
+    tipLeft_ = perfectTipSeconds;
+  }
   if (!top || landings_ >= landingsToLearn) return;
   ++landings_;
   engine::Preferences::SetString(landingsKey, std::to_string(landings_));

@@ -82,6 +82,12 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   hint.nudge_o = &nudge->GetObject();
   nudge->GetObject().SetActive(false);
 
+  engine::TextLabel* tip = Label(scene, safe, "HintPerfect", PlayHint::perfectTipText, kCentre, {0, 150}, {820, 64}, 40,
+                                 {0.55f, 0.95f, 1.0f, 1}, engine::TextAlign::Center, true);
+  tip->outline = {0, 0, 0, 0.75f};
+  hint.tip_o = &tip->GetObject();
+  tip->GetObject().SetActive(false);
+
   engine::TextLabel* price =
       Label(scene, safe, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText, engine::TextAlign::Center, true);
   price->outline = {0, 0, 0, 0.8f};

@@ -316,6 +316,8 @@ TEST_F(FeelTest, GiveUpEndsTheRoundAsAMissDoes) {
 // ---- First-play hint ----
 
 TEST_F(FeelTest, HintTeachesUntilThreeLandingsAndRemembersThem) {
+  // The perfect tip after a trimmed landing would take the hint's turn.
+  engine::Preferences::SetString(PlayHint::perfectTipKey, "1");
   StartRound();
   Frames(1);
   EXPECT_TRUE(Hint().HintShown());
@@ -347,6 +349,34 @@ TEST_F(FeelTest, HintTeachesUntilThreeLandingsAndRemembersThem) {
   EXPECT_FALSE(Hint().HintShown()) << "learnt for good";
   LandPerfect();
   EXPECT_EQ(PlayHint::Landings(), 3) << "no more counting";
+}
+
+// The first landing that loses an overhang tells what a perfect one is, once for good.
+TEST_F(FeelTest, TheFirstTrimmedLandingTellsHowToLandAPerfect) {
+  StartRound();
+  LandPerfect();
+  EXPECT_FALSE(Hint().TipShown()) << "a perfect landing needs no tip";
+  auto landTrimmed = [this] {
+    const float x = GameMain::oldcube_o->GetTransform().Position().x;
+    DragTo(x, x + 2);  // half over the top block
+    Release(x + 2);
+    for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
+    Frames(1);
+  };
+  landTrimmed();
+  ASSERT_TRUE(Hint().TipShown());
+  EXPECT_EQ(engine::FindTextLabel(Overlay("HintPerfect"))->text, "Land inside the top block for a Perfect");
+  EXPECT_FALSE(Hint().HintShown()) << "one line at a time";
+  Seconds(2.8);
+  EXPECT_TRUE(Hint().TipShown());
+  Seconds(0.3);
+  EXPECT_FALSE(Hint().TipShown());
+  landTrimmed();
+  EXPECT_FALSE(Hint().TipShown()) << "once";
+  engine::Preferences::Reload();
+  StartRound();
+  landTrimmed();
+  EXPECT_FALSE(Hint().TipShown()) << "once for good, across runs";
 }
 
 TEST_F(FeelTest, AThrownAwayBlockShowsTheNudgeForAMoment) {
