@@ -9,9 +9,8 @@
 #include "engine/platform/FileTransfer.h"
 #include "engine/platform/Notice.h"
 #include "lobby/LobbyUiController.h"
-#include "scenes/LobbyArt.h"
-
 #include "persistence/SaveImport.h"
+#include "scenes/LobbyArt.h"
 
 namespace {
 
@@ -45,12 +44,12 @@ void Import(engine::Handle<LobbyUiController> lobby) {
 void AddSaveTransferButtons(engine::Scene& scene, engine::SceneObject& home, engine::Handle<LobbyUiController> lobby) {
   if (!engine::FileTransfer::Available()) return;
   // The footer's free middle in landscape, the free row above the footer in portrait.
-  engine::Button* exportButton =
-      MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62}, {196, kMinTouch}, kQuiet, kMinFont);
+  engine::Button* exportButton = MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62},
+                                            {196, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*exportButton, {kBottom, {-166, 166}, {310, kMinTouch}});
   exportButton->onClick.push_back(&Export);
-  engine::Button* importButton =
-      MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62}, {196, kMinTouch}, kQuiet, kMinFont);
+  engine::Button* importButton = MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62},
+                                            {196, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*importButton, {kBottom, {166, 166}, {310, kMinTouch}});
   importButton->onClick.push_back([lobby] { Import(lobby); });
 }

@@ -17,10 +17,13 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/platform/Notice.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "round/PlayHint.h"
 #include "support/GameTestBase.h"
 
 namespace {
@@ -327,6 +330,36 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
          t.Click("DesignShopButton");
          t.Click("DesignBuy2");
        }},
+      {"too little gold for the item", "Menue",
+       [](LayoutTest& t) {
+         t.Click("DesignShopButton");
+         t.Click("DesignBuy2");
+         ASSERT_TRUE(t.engine_->CurrentScene().Find("BuyMissing")->ActiveInHierarchy());
+         t.Click("ConfirmBuy");
+         ASSERT_TRUE(t.engine_->CurrentScene().Find("TooLessGoldText"));
+       }},
+      {"too little gold for a background", "Menue",
+       [](LayoutTest& t) {
+         t.Click("BackgroundShopButton");
+         t.Click("BackgroundBuy2");
+         t.Click("ConfirmBuy");
+       }},
+      {"round with the perfect tip", "Game",
+       [](LayoutTest& t) {
+         engine::Preferences::SetString(PlayHint::perfectTipKey, "0");  // shown once for good otherwise
+         // From the middle of the starting block to a block width past its right end.
+         engine::Scene& round = t.engine_->CurrentScene();
+         const engine::Camera* cam = engine::Camera::Main(round);
+         const engine::Vec3 at = round.Find("StartBlock")->GetTransform().Position();
+         const float w = static_cast<float>(t.engine_->GetInput().screenWidth);
+         const float from = cam->WorldToScreenPoint(at).x / w;
+         const float to = cam->WorldToScreenPoint({at.x + 2, at.y, at.z}).x / w;
+         t.Drag({from, 0.45f}, {to, 0.45f}, true);
+         for (int i = 0; i < 120 && !t.OverlayShows("HintPerfect"); ++i) t.Frames(1);
+         ASSERT_TRUE(t.OverlayShows("HintPerfect"));
+         engine::Preferences::SetString(PlayHint::landingsKey, "0");  // the cases after still see the hint
+       },
+       Keep::TopRightCorner, "PauseButton"},
       {"round with the hint showing", "Game", [](LayoutTest& t) { ASSERT_TRUE(t.OverlayShows("HintText")); },
        Keep::TopRightCorner, "PauseButton"},
       {"round with the pause menu open", "Game",
