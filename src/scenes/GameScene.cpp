@@ -20,6 +20,7 @@
 #include "scenes/RoundOverlay.h"
 #include "scenes/Scenes.h"
 #include "scenes/SignFace.h"
+#include "scenes/SignSide.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -41,10 +42,12 @@ constexpr Vec3 kCameraStart{0, 5.25f, -10};
 constexpr Vec2 kMinVisible{22, 17};
 constexpr Vec2 kViewOffset{2.2f, 1.5f};
 // Portrait: the base's whole travel (x -7.9 to 7.9) and the sign's right edge
-// fill the width with a small margin, the tower centred, the base near the
-// bottom with room for the system bar; the sky above is the tower's to grow into.
+// fill the width with a small margin, the tower centred. The view's bottom
+// edge sits so far under the camera that the top of the stack, where blocks
+// land, stays at about 60 % of a phone's height from the top (59 % on 16:9,
+// 67 % on 19.5:9): under the thumb, with sky enough above for the block in hand.
 constexpr float kPortraitWidth = 17.8f;
-constexpr Vec2 kPortraitOffset{0, -8.75f};
+constexpr Vec2 kPortraitOffset{0, -15.4f};
 constexpr float kBackgroundSide = 90;   // covers windows from 1:3 to 3.5:1, portrait framing included
 constexpr float kBackgroundTiling = 6;  // one tile stays 15 units high
 
@@ -211,7 +214,10 @@ void BuildGameScene(engine::Scene& scene) {
   sign->anchor = engine::TextAnchor::Right;
   sign->color = {1, 1, 1, 1};
   meter->GetTransform().SetPosition({8.76f, 2.7f, 0});
-  SceneObject* plate = scene.CreateObject("MeterPlate", meter);
+  // What is drawn stands at the side of the screen the tower leaves free.
+  SceneObject* visual = scene.CreateObject("MeterVisual", meter);
+  visual->AddComponent<SignSide>();
+  SceneObject* plate = scene.CreateObject("MeterPlate", visual);
   plate->GetTransform().SetLocalPosition({-2.35f, 0, -1.45f});
   plate->GetTransform().SetLocalScale({4.8f, 0.85f, 1});
   auto* plateRenderer = plate->AddComponent<engine::Renderer>();
@@ -221,7 +227,7 @@ void BuildGameScene(engine::Scene& scene) {
   plateMaterial->color = {0.07f, 0.08f, 0.14f, 1};
   plateMaterial->shading = engine::Shading::Unlit;
   plateRenderer->SetSharedMaterial(plateMaterial);
-  SceneObject* face = scene.CreateObject("MeterFace", meter);
+  SceneObject* face = scene.CreateObject("MeterFace", visual);
   face->GetTransform().SetLocalPosition({0, 0, -1.5f});
   face->AddComponent<SignFace>();
   meter->SetActive(false);
