@@ -10,6 +10,7 @@ void UiController::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(lostPopup_o);
   m.Remap(deadMessage_t);
   m.Remap(best_o);
+  for (auto& o : roundOnly_o) m.Remap(o);
 }
 
 void UiController::ResetClassState() {
@@ -32,8 +33,10 @@ void UiController::OnFrame() {
   }
   if (engine::TextLabel* points = HPoints_t.Get()) points->text = engine::PlainInteger(HPoints);
   // The record's best; the results raise it when the round beats it.
+  for (const auto& o : roundOnly_o) {
+    if (o && o->ActiveSelf() == RoundOver()) o->SetActive(!RoundOver());
+  }
   if (engine::SceneObject* strip = best_o.Get()) {
-    if (strip->ActiveSelf() == RoundOver()) strip->SetActive(!RoundOver());
     if (engine::TextLabel* best = engine::FindTextLabel(*strip)) {
       best->text = "Best: " + engine::PlainInteger(MenueMain::gameData ? MenueMain::gameData->hightScore : 0);
     }

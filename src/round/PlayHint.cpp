@@ -133,8 +133,8 @@ void PlayHint::OnFrame() {
   Show(hint_o, learning && !over && !inHand && !nudging && !tipping && !EventTextShown(*g));
   Show(nudge_o, nudging);
   Show(tip_o, tipping);
-  if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 40, 760);
-  if (TipShown()) FitLine(tip_o.Get(), engine::FindTextLabel(*tip_o), 40, 820);
+  if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 36, 760);
+  if (TipShown()) FitLine(tip_o.Get(), engine::FindTextLabel(*tip_o), 30, 760);
   if (HintShown()) {
     FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 38, 800);
     Animate(dt);

@@ -131,6 +131,8 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   Label(scene, *bestBox, "Best_t", "Best: 0", kCentre, {0, 0}, {260, 40}, kMinFont, kGold, engine::TextAlign::Center,
         true);
   ui.best_o = bestBox;
+  // Short landscape phones need the whole height for the results.
+  ui.roundOnly_o = {moneyBox, pointsBox, bestBox};
 
   // Templates: own-active objects under a hidden holder, so their clones show
   // by themselves. The holder sits at the safe area's top-left corner and
@@ -143,9 +145,9 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   templates->SetActive(false);
 
   // Fits a portrait phone's width and, above the notice row, a short landscape screen.
-  hud.lostPopup = Panel(scene, *safe, "LostPopup", kCentre, {0, 10}, {680, 480}, kOpaquePanel, 36, true);
+  hud.lostPopup = Panel(scene, *safe, "LostPopup", kCentre, {0, 58}, {680, 436}, kOpaquePanel, 36, true);
   ui.lostPopup_o = hud.lostPopup;
-  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 202}, {560, 66}, 38, kText,
+  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 182}, {560, 56}, 36, kText,
                            engine::TextAlign::Center, true);
   return hud;
 }

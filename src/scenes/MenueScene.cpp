@@ -135,7 +135,7 @@ SceneObject* NoticeBox(engine::Scene& scene, SceneObject& parent, const std::str
 constexpr engine::Placement kBannerLandscape = kMessageLandscape;
 constexpr engine::Placement kBannerPortrait = kMessagePortrait;
 // The unreadable-save notice: under the title, over the lines that make room for it.
-constexpr engine::Placement kSaveNoticeLandscape{kTop, {0, -166}, {640, 84}};
+constexpr engine::Placement kSaveNoticeLandscape{kTop, {0, -158}, {640, 72}};
 constexpr engine::Placement kSaveNoticePortrait{kTop, {0, -260}, {680, 84}};
 
 // Landscape: Back, heading and gold share the top row (narrow enough for
@@ -172,7 +172,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     const float x = i == 0 ? -260.0f : 260.0f;
     const float py = i == 0 ? 0.0f : -338.0f;
     SceneObject* slot = scene.CreateObject(prefix + "Slot" + n, safe);
-    engine::RectTransform* slotRect = Place(*slot, kCentre, {x, 90}, {400, 240});
+    engine::RectTransform* slotRect = Place(*slot, kCentre, {x, 80}, {400, 160});
     SetPortrait(*slot, {kCentre, {0, 214 + py}, {560, 180}});
 
     SceneObject* card = WorldQuad(scene, prefix + "Card" + n, cardMaterial, 4, -1, s.cards);
@@ -185,10 +185,10 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     s.preview[i]->SetActive(false);
 
     s.select[i] =
-        MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -110}, {240, kMinTouch}, kGo, 32);
+        MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -63}, {240, kMinTouch}, kGo, 32);
     SetPortrait(*s.select[i], {kCentre, {0, 48 + py}, {240, kMinTouch}});
     // Drawn over the select button and catching its clicks: a locked item is bought first.
-    s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -118}, {320, 140}, kLocker, 24);
+    s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -71}, {320, 140}, kLocker, 24);
     SetPortrait(*s.locker[i], {kCentre, {0, 48 + py}, {320, 140}});
     Label(scene, *s.locker[i], prefix + "Price" + n, "Cost: 0", kCentre, {0, 46}, {300, 40}, 28, kGold,
           engine::TextAlign::Center, true);
@@ -207,7 +207,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
       MakeButton(scene, *safe, prefix + "ChooserPrev", "<", kBottom, {-250, 62}, {kMinTouch, kMinTouch}, accent, 40);
   engine::Button* next =
       MakeButton(scene, *safe, prefix + "ChooserNext", ">", kBottom, {250, 62}, {kMinTouch, kMinTouch}, accent, 40);
-  s.page = Label(scene, *safe, prefix + "Page", "1 / " + engine::PlainInteger(pages), kBottom, {0, 130}, {200, 36},
+  s.page = Label(scene, *safe, prefix + "Page", "1 / " + engine::PlainInteger(pages), kBottom, {0, 126}, {200, 36},
                  kMinFont, kSoftText);
 
   const engine::Handle<engine::Slider> chooser = s.chooser;
@@ -284,11 +284,13 @@ void BuildMenueScene(engine::Scene& scene) {
   SceneObject& subtitle = SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop,
                                              {0, -140}, {680, 36}, kMinFont, kSoftText),
                                       {kTop, {0, -232}, {680, 36}});
-  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -180}, {500, 36}, 30, kGold,
+  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -176}, {500, 36}, 30, kGold,
                               engine::TextAlign::Center, true);
   SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
-  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, 10}, {190, 190}, kPlay, 56);
+  // The word stays inside the circle with a margin; the circle between the
+  // best score and the shop buttons on a short, notched landscape phone.
+  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, 14}, {150, 150}, kPlay, 44);
   SetPortrait(*start, {kCentre, {0, 116}, {160, 160}});
   const engine::Handle<MenueMain> starter = menueMain;
   start->onClick.push_back([starter] {
@@ -395,7 +397,7 @@ void BuildMenueScene(engine::Scene& scene) {
   SceneObject* confirm = Layer(scene, *canvasObject, "BuyCheckPanel");
   confirm->AddComponent<engine::Image>()->color = {0, 0, 0, 0.78f};
   SceneObject* confirmSafe = SafeLayer(scene, *confirm, "BuyCheckSafe");
-  SceneObject* box = Panel(scene, *confirmSafe, "BuyCheckBox", kCentre, {0, 0}, {820, 360}, kSolidPanel, 32);
+  SceneObject* box = Panel(scene, *confirmSafe, "BuyCheckBox", kCentre, {0, -4}, {820, 330}, kSolidPanel, 32);
   SetPortrait(*box, {kCentre, {0, 0}, {680, 560}});
   SceneObject* frame = Panel(scene, *box, "BuyPictureFrame", kCentre, {-280, 40}, {200, 150}, kCard, 18, false);
   SetPortrait(*frame, {kCentre, {0, 170}, {240, 150}});

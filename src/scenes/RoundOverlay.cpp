@@ -76,13 +76,13 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   hint.trail_o = trail;
   group->SetActive(false);
 
-  engine::TextLabel* nudge = Label(scene, safe, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {760, 64}, 40,
+  engine::TextLabel* nudge = Label(scene, safe, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {760, 64}, 36,
                                    {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Center, true);
   nudge->outline = {0, 0, 0, 0.75f};
   hint.nudge_o = &nudge->GetObject();
   nudge->GetObject().SetActive(false);
 
-  engine::TextLabel* tip = Label(scene, safe, "HintPerfect", PlayHint::perfectTipText, kCentre, {0, 150}, {820, 64}, 40,
+  engine::TextLabel* tip = Label(scene, safe, "HintPerfect", PlayHint::perfectTipText, kCentre, {0, 150}, {760, 64}, 30,
                                  {0.55f, 0.95f, 1.0f, 1}, engine::TextAlign::Center, true);
   tip->outline = {0, 0, 0, 0.75f};
   hint.tip_o = &tip->GetObject();

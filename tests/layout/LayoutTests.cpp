@@ -36,13 +36,33 @@ struct Shape {
   // Phones and desktops are judged as a phone held that way: its short side
   // is 360 points. Tablet-like and square windows are judged at one point a pixel.
   bool phoneLike;
+  // Insets the phone browser reports at this shape, besides none and Notched's.
+  std::vector<engine::Insets> browserInsets = {};
 };
 
+// Desktop windows, then the phone browser's shapes: 390x844 CSS pixels (and
+// at three device pixels a CSS pixel), turned to 844x390 with the notch and
+// the home bar, and a tablet's 820x1180.
 const Shape kShapes[] = {
-    {1080, 2340, true}, {720, 1280, true},  {1280, 720, true},   {1920, 1080, true},
-    {2560, 800, true},  {480, 320, true},   {1170, 2532, true},  {2000, 900, true},
-    {1024, 768, false}, {768, 1024, false}, {1000, 1000, false},
+    {1080, 2340, true},
+    {720, 1280, true},
+    {1280, 720, true},
+    {1920, 1080, true},
+    {2560, 800, true},
+    {480, 320, true},
+    {1170, 2532, true, {{0, 141, 0, 102}}},
+    {2000, 900, true},
+    {1024, 768, false},
+    {768, 1024, false},
+    {1000, 1000, false},
+    {390, 844, true, {{0, 47, 0, 34}}},
+    {844, 390, true, {{47, 0, 47, 34}, {0, 47, 0, 34}}},
+    {2532, 1170, true, {{141, 0, 141, 102}, {0, 141, 0, 102}}},
+    {820, 1180, false, {{0, 24, 0, 20}}},
 };
+
+// Every inset set a shape is judged with, with its name.
+std::vector<std::pair<engine::Insets, std::string>> InsetsFor(const Shape& s);
 
 // A phone's notch (or camera cut-out) on the top edge in portrait and on
 // both long edges in landscape, and a home bar at the bottom; a tablet's
@@ -55,6 +75,16 @@ engine::Insets Notched(const Shape& s) {
 }
 
 std::string Name(const Shape& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+
+std::vector<std::pair<engine::Insets, std::string>> InsetsFor(const Shape& s) {
+  std::vector<std::pair<engine::Insets, std::string>> out = {{engine::Insets{}, ""}, {Notched(s), " notched"}};
+  for (const engine::Insets& e : s.browserInsets) {
+    out.emplace_back(e, " insets " + std::to_string(static_cast<int>(e.left)) + "," +
+                            std::to_string(static_cast<int>(e.top)) + "," + std::to_string(static_cast<int>(e.right)) +
+                            "," + std::to_string(static_cast<int>(e.bottom)));
+  }
+  return out;
+}
 
 const char* kLongNotice = "Saving failed: the data folder is full or read-only. Your progress may be lost.";
 
@@ -395,11 +425,10 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
        }},
   };
   for (const Shape& s : kShapes) {
-    for (const bool notch : {false, true}) {
+    for (const auto& [insets, insetsName] : InsetsFor(s)) {
       for (const bool notice : {false, true}) {
         for (const ScreenCase& screen : screens) {
-          const std::string what =
-              Name(s) + (notch ? " notched" : "") + (notice ? " with a notice" : "") + ", " + screen.name;
+          const std::string what = Name(s) + insetsName + (notice ? " with a notice" : "") + ", " + screen.name;
           SCOPED_TRACE(what);
           ResetGameClassState();
           engine::AudioCues::SetMuted(false);
@@ -408,7 +437,7 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
             engine::Notice::Set(kLongNotice);
           else
             engine::Notice::Clear();
-          Open(s, notch ? Notched(s) : engine::Insets{}, screen.scene);
+          Open(s, insets, screen.scene);
           screen.reach(*this);
           Frames(1);
           if (notice) {
@@ -430,11 +459,11 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
 // must be readable, apart from the others and the HUD, in every frame it lives.
 TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
   for (const Shape& s : kShapes) {
-    for (const bool notch : {false, true}) {
-      const std::string what = Name(s) + (notch ? " notched" : "");
+    for (const auto& [insets, insetsName] : InsetsFor(s)) {
+      const std::string what = Name(s) + insetsName;
       SCOPED_TRACE(what);
       ResetGameClassState();
-      Open(s, notch ? Notched(s) : engine::Insets{}, "Game");
+      Open(s, insets, "Game");
       engine::Scene& scene = engine_->CurrentScene();
       const auto* cube = scene.Find("StartBlock")->GetComponent<Cube_Script>();
       auto* game = scene.Find("GameMain")->GetComponent<GameMain>();
