@@ -25,6 +25,7 @@ inline constexpr engine::Color kSoftText{0.78f, 0.82f, 0.95f, 1};
 inline constexpr engine::Color kGold{1.0f, 0.8f, 0.22f, 1};
 inline constexpr engine::Color kPanel{0.13f, 0.15f, 0.32f, 0.94f};
 inline constexpr engine::Color kSolidPanel{0.13f, 0.15f, 0.32f, 1};
+inline constexpr engine::Color kChosen{0.55f, 0.55f, 0.55f, 1};  // a chosen (disabled) button's tint, opaque
 inline constexpr engine::Color kNoticeRed{0.55f, 0.16f, 0.2f, 1};
 inline constexpr engine::Color kWarnText{1.0f, 0.55f, 0.5f, 1};  // warnings on dark panels and outlines
 inline constexpr engine::Color kBar{0.09f, 0.1f, 0.22f, 0.88f};

@@ -18,6 +18,7 @@
 #include "lobby/NoticeRoom.h"
 #include "lobby/PreviewLayout.h"
 #include "lobby/SaveTransfer.h"
+#include "lobby/SelectionMark.h"
 #include "persistence/MenueMain.h"
 #include "round/RoundState.h"
 #include "scenes/Art.h"
@@ -186,6 +187,34 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
 
     s.select[i] =
         MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -63}, {240, kMinTouch}, kGo, 32);
+    // Chosen, it stays solid: a dark green behind white words.
+    s.select[i]->disabledColor = kChosen;
+    // A gold frame round the chosen item's slot.
+    SceneObject* mark = Layer(scene, *slot, prefix + "SelectedMark" + n);
+    for (const auto& [anchor, size] :
+         {std::pair{kTop, Vec2{0, 6}}, std::pair{kBottom, Vec2{0, 6}}, std::pair{Vec2{0, 0.5f}, Vec2{6, -12}},
+          std::pair{Vec2{1, 0.5f}, Vec2{6, -12}}}) {
+      SceneObject* bar = Panel(scene, *mark, prefix + "SelectedBar", anchor, {0, 0}, size, kGold, 0, false);
+      auto* r = bar->GetComponent<engine::RectTransform>();
+      // Stretched along its edge, inside the slot.
+      if (size.y == 6) {
+        r->anchorMin = {0, anchor.y};
+        r->anchorMax = {1, anchor.y};
+      } else {
+        r->anchorMin = {anchor.x, 0};
+        r->anchorMax = {anchor.x, 1};
+      }
+      r->SetAnchoredPosition({anchor.x == 0   ? 3.0f
+                              : anchor.x == 1 ? -3.0f
+                                              : 0.0f,
+                              anchor.y == 0   ? 3.0f
+                              : anchor.y == 1 ? -3.0f
+                                              : 0.0f});
+    }
+    mark->SetActive(false);
+    auto* follow = slot->AddComponent<SelectionMark>();
+    follow->select = s.select[i];
+    follow->mark = mark;
     SetPortrait(*s.select[i], {kCentre, {0, 48 + py}, {240, kMinTouch}});
     // Drawn over the select button and catching its clicks: a locked item is bought first.
     s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -71}, {320, 140}, kLocker, 24);

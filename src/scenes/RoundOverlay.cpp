@@ -135,9 +135,9 @@ engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, SceneObject& parent
   engine::Button* button =
       MakeButton(scene, parent, "SoundSwitch", "", anchor, position, {100, 100}, kDesigns, kMinFont);
   SceneObject& o = button->GetObject();
-  // The speaker: a box and its wider cone, side by side.
-  Panel(scene, o, "SpeakerBox", kCentre, {-32, 0}, {12, 22}, kText, 2, false);
-  Panel(scene, o, "SpeakerCone", kCentre, {-17, 0}, {16, 40}, kText, 3, false);
+  // The speaker: a box and the cone opening out of it, a triangle of the font's.
+  Panel(scene, o, "SpeakerBox", kCentre, {-34, 0}, {10, 20}, kText, 2, false);
+  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-16, 0}, {24, 44}, 30, kText, engine::TextAlign::Center, true);
   engine::TextLabel* caption = engine::FindTextLabel(o);
   Place(caption->GetObject(), kCentre, {22, 0}, {52, 40});
   auto* sound = o.AddComponent<SoundSwitch>();
