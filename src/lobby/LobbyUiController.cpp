@@ -372,7 +372,7 @@ void LobbyUiController::DressBuyQuestion(bool designShop, bool backgroundShop, i
     if (short_) {
       std::string amount = engine::FormatNumber(price - gold, "### ### ##0");
       amount.erase(0, amount.find_first_not_of(' '));
-      missing->text = "Not enough gold: " + amount + " more needed";
+      missing->text = "You need " + amount + " more gold";
     }
   }
 }

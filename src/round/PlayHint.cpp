@@ -136,7 +136,7 @@ void PlayHint::OnFrame() {
   if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 36, 760);
   if (TipShown()) FitLine(tip_o.Get(), engine::FindTextLabel(*tip_o), 30, 760);
   if (HintShown()) {
-    FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 38, 800);
+    FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 34, 800);
     Animate(dt);
   } else {
     clock_ = 0;

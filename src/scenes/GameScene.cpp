@@ -118,7 +118,7 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   // free for a thumb-sized pause button. Narrow enough for a portrait phone.
   SceneObject* moneyBox = Panel(scene, *safe, "MoneyBox", kTopLeft, {156, -56}, {280, 80}, kHudBar, 24, false);
   Panel(scene, *moneyBox, "Coin", kCentre, {-110, 0}, {40, 40}, kGold, 20, false);
-  ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {24, 0}, {204, 60}, 36, kGold,
+  ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {26, 0}, {212, 60}, 32, kGold,
                      engine::TextAlign::Left, true);
 
   SceneObject* pointsBox = Panel(scene, *safe, "PointsBox", kTopRight, {-256, -56}, {280, 80}, kHudBar, 24, false);

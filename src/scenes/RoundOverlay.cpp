@@ -68,7 +68,7 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   SceneObject* hand = Panel(scene, *group, "HintHand", kCentre, {-120, -18}, {64, 64}, {1, 1, 1, 0.95f}, 32, false);
   Panel(scene, *hand, "HintHandCore", kCentre, {0, 0}, {30, 30}, {0.95f, 0.55f, 0.2f, 1}, 15, false);
   SceneObject* trail = Panel(scene, *hand, "HintTrail", kCentre, {-32, 0}, {1, 36}, {1, 1, 1, 0.45f}, 6, false);
-  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 76}, {800, 60}, 38, kText,
+  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 76}, {800, 60}, 34, kText,
                                   engine::TextAlign::Center, true);
   line->outline = {0, 0, 0, 0.7f};
   hint.hint_o = group;
@@ -137,7 +137,7 @@ engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, SceneObject& parent
   SceneObject& o = button->GetObject();
   // The speaker: a box and the cone opening out of it, a triangle of the font's.
   Panel(scene, o, "SpeakerBox", kCentre, {-34, 0}, {10, 20}, kText, 2, false);
-  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-16, 0}, {24, 44}, 30, kText, engine::TextAlign::Center, true);
+  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-15, 0}, {26, 44}, 24, kText, engine::TextAlign::Center, true);
   engine::TextLabel* caption = engine::FindTextLabel(o);
   Place(caption->GetObject(), kCentre, {22, 0}, {52, 40});
   auto* sound = o.AddComponent<SoundSwitch>();

@@ -325,9 +325,9 @@ TEST_F(LobbyTest, BuyQuestionShowsTheItemAndWhatGoldIsMissing) {
     int gold;
     const char* missing;  // nullptr: enough gold
   };
-  for (const Case& c : {Case{"DesignShopButton", "DesignBuy2", 100, "Not enough gold: 1 100 more needed"},
+  for (const Case& c : {Case{"DesignShopButton", "DesignBuy2", 100, "You need 1 100 more gold"},
                         Case{"DesignShopButton", "DesignBuy2", 1200, nullptr},
-                        Case{"BackgroundShopButton", "BackgroundBuy2", 5, "Not enough gold: 1 995 more needed"}}) {
+                        Case{"BackgroundShopButton", "BackgroundBuy2", 5, "You need 1 995 more gold"}}) {
     SCOPED_TRACE(std::string(c.buy) + " with " + std::to_string(c.gold));
     OpenLobby();
     Data().gold = c.gold;
