@@ -136,10 +136,11 @@ engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, SceneObject& parent
       MakeButton(scene, parent, "SoundSwitch", "", anchor, position, {100, 100}, kDesigns, kMinFont);
   SceneObject& o = button->GetObject();
   // The speaker: a box and the cone opening out of it, a triangle of the font's.
-  Panel(scene, o, "SpeakerBox", kCentre, {-34, 0}, {10, 20}, kText, 2, false);
-  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-15, 0}, {26, 44}, 24, kText, engine::TextAlign::Center, true);
+  Panel(scene, o, "SpeakerBox", kCentre, {-41, 0}, {8, 18}, kText, 2, false);
+  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-22, 0}, {30, 44}, kMinFont, kText, engine::TextAlign::Center,
+        true);
   engine::TextLabel* caption = engine::FindTextLabel(o);
-  Place(caption->GetObject(), kCentre, {22, 0}, {52, 40});
+  Place(caption->GetObject(), kCentre, {20, 0}, {52, 40});
   auto* sound = o.AddComponent<SoundSwitch>();
   sound->caption_t = caption;
   sound->shortCaption = true;
