@@ -77,6 +77,8 @@ void Cube_Script::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(getPointsForHightText_o);
   m.Remap(animation);
   m.Remap(Canvas);
+  m.Remap(perfectWord_o);
+  m.Remap(textRoom);
 }
 
 bool Cube_Script::OnBase() const {
@@ -206,7 +208,8 @@ void Cube_Script::SetToUnderScale() {
 
   if (IsPerfect(t.Position().x, t.WorldScale().x, q.Position().x, q.WorldScale().x)) {
     UiController::perfektCounter = SatAdd(UiController::perfektCounter, 1);
-    const float pitch = 1.0f + 0.06f * static_cast<float>(UiController::perfektCounter < 15 ? UiController::perfektCounter : 15);
+    const float pitch =
+        1.0f + 0.06f * static_cast<float>(UiController::perfektCounter < 15 ? UiController::perfektCounter : 15);
     engine::AudioCues::Post("perfect", pitch);
     CelebratePerfect(*self);
     PLayEventAnimation(0, UiController::perfektCounter);
@@ -303,11 +306,80 @@ void Cube_Script::CelebratePerfect(SceneObject& self) {
   sparks.speed = 5;
   sparks.life = 0.8f;
   BurstAlongEdge(GetEngine(), self, +1, sparks, {1.0f, 0.9f, 0.45f, 1});
+  // A wide burst reaching well past both ends of the block: seen on any phone.
+  engine::BurstShape wide;
+  wide.count = 48;
+  wide.size = 0.42f;
+  wide.speed = 6;
+  wide.spread = 7;
+  wide.life = 0.9f;
+  wide.gravity = -6;
+  const engine::Transform& t = self.GetTransform();
+  wide.halfWidth = t.WorldScale().x * 0.5f + 1.5f;
+  GetEngine().Particles().Burst({t.Position().x, t.Position().y, t.Position().z - t.WorldScale().z * 0.5f - 0.1f}, wide,
+                                {1.0f, 1.0f, 0.85f, 1});
+  ShowPerfectWord();
   if (auto* r = self.GetComponent<engine::Renderer>()) {
     if (flashLeft_ <= 0) flashBase_ = r->OwnMaterial().color;
     flashLeft_ = perfectFlashSeconds;
     Glow();
   }
+}
+
+void Cube_Script::ShowPerfectWord() {
+  SceneObject* templ = perfectWord_o.Get();
+  engine::Canvas* canvas = Canvas.Get();
+  if (!templ || !canvas) return;
+  engine::Engine& eng = GetEngine();
+  SceneObject* word = eng.Instantiate(*templ);
+  if (engine::TextLabel* label = engine::FindTextLabel(*word)) label->text = perfectWord;
+  word->GetTransform().SetParent(&canvas->GetTransform(), true);
+  PlaceText(*word, 5);
+  word->SetActive(true);
+  eng.Delays().Schedule(perfectWordShowPeriode,
+                        [&eng, w = engine::Handle<SceneObject>(word)] { eng.Destroy(w.Get()); });
+}
+
+void Cube_Script::PlaceText(SceneObject& text, int kind) {
+  auto* rect = text.GetComponent<engine::RectTransform>();
+  engine::Canvas* canvas = Canvas.Get();
+  SceneObject* self = self_o.Get();
+  engine::Camera* cam = self ? engine::Camera::Main(self->GetScene()) : nullptr;
+  const engine::Vec2 anchored{-20, -370};
+  if (!rect) return;
+  if (!canvas) {
+    rect->SetAnchoredPosition(anchored);
+    return;
+  }
+  engine::Vec2 top;
+  const engine::Transform& t = self ? self->GetTransform() : text.GetTransform();
+  if (!cam || !eventtext::TowerTop(*cam, *canvas, textRoom.Get(),
+                                   {t.Position().x, t.Position().y + t.WorldScale().y * 0.5f, t.Position().z}, top)) {
+    rect->SetAnchoredPosition(anchored);
+    return;
+  }
+  float x = 0;
+  int row = 0;
+  switch (kind) {
+    case 0: {  // the count beside the word it belongs to
+      x = eventtext::kSideColumn;
+      const int wordRow = centreColumn_.RowOf(lastWord_.Get());
+      row = streakColumn_.Claim(&text, wordRow < 0 ? 0 : wordRow);
+      break;
+    }
+    case 2:
+    case 3:
+      x = -eventtext::kSideColumn;
+      row = multiplierColumn_.Claim(&text, 0);
+      break;
+    default: {
+      const int first = kind == 5 ? 0 : kind == 1 ? 1 : 2;
+      row = centreColumn_.Claim(&text, first);
+      if (kind == 5) lastWord_ = &text;
+    }
+  }
+  const engine::Vec2 at{top.x + x, top.y + eventtext::kFirstRow + eventtext::kRowHeight * static_cast<float>(row)};
+  eventtext::AnchorAt(*rect, *canvas, at, anchored);
 }
 
 void Cube_Script::ShowTrim(SceneObject& self) {
@@ -379,16 +451,16 @@ void Cube_Script::PLayEventAnimation(int typ_l, double value_l) {
   SceneObject* clone = eng.Instantiate(*templ);
   if (engine::TextLabel* label = engine::FindTextLabel(*clone)) {
     label->text = text;
-    if (typ_l == 0) label->color = engine::Color(0.5f, 0.5f, 0.4f, 1);
+    if (typ_l == 0) label->color = streakColor;
   }
   if (typ_l == 4) {
-    const std::int64_t points =
-        (TruncToInt64(value_l) / 25) * static_cast<std::int64_t>(PointsForEach25Meter);  // |value| / 25 * 4 cannot overflow
+    const std::int64_t points = (TruncToInt64(value_l) / 25) *
+                                static_cast<std::int64_t>(PointsForEach25Meter);  // |value| / 25 * 4 cannot overflow
     GetPointsByHightTextAnimationHelper::newValue = ClampToInt(points);
     UiController::HPoints = SatAdd(UiController::HPoints, GetPointsByHightTextAnimationHelper::newValue);
   }
   if (engine::Canvas* canvas = Canvas.Get()) clone->GetTransform().SetParent(&canvas->GetTransform(), true);
-  if (auto* rect = clone->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({-20, -370});
+  PlaceText(*clone, typ_l);
   // Templates are kept hidden; showing the copy starts its own pop-in.
   clone->SetActive(true);
 

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
+#include "block/EventTextPlacement.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 class Animation;
 class Canvas;
+class RectTransform;
 }  // namespace engine
 
 class Cube_Script : public engine::BehaviourOf<Cube_Script> {
@@ -46,6 +49,11 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   static constexpr int wasteLifeFrames = 20;
   // Seconds a perfect placement glows.
   static constexpr float perfectFlashSeconds = 0.45f;
+  // The word a perfect placement shows at the block, and for how long (ms).
+  static inline const std::string perfectWord = "Perfect!";
+  static constexpr int perfectWordShowPeriode = 700;
+  // The streak text's colour: light on the dark outline every event text has.
+  static constexpr engine::Color streakColor{1.0f, 0.9f, 0.3f, 1};
 
   // Fields, in declaration order.
   ObjectRef self_o;
@@ -61,6 +69,10 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   bool taskToDisableAnimator = false;
   engine::Handle<engine::Animation> animation;
   engine::Handle<engine::Canvas> Canvas;
+  // Presentation only: the template of the word, and the part of the canvas
+  // (clear of notches) that the texts stay inside.
+  ObjectRef perfectWord_o;
+  engine::Handle<engine::RectTransform> textRoom;
 
   Cube_Script() = default;
   Cube_Script(const Cube_Script&) = default;
@@ -75,6 +87,8 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   void Remove(engine::SceneObject* temp, int duration_l, int PCS_l);
   // Widens the top block to lx * faktor_l + value_l (at most 10) over half a second.
   void MakeSelfBigger(float faktor_l, float value_l);
+  // The word of a perfect placement above this block, for a moment.
+  void ShowPerfectWord();
 
   // The landing rule. Public so a prepared block can be landed directly.
   void OnFirstContact(engine::SceneObject& other) override;
@@ -99,6 +113,10 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   void CelebratePerfect(engine::SceneObject& self);
   void ShowTrim(engine::SceneObject& self);
   void Glow();
+  // Puts a shown text in its lane above the tower top; kind 0-4 as the event types, 5 the word.
+  void PlaceText(engine::SceneObject& text, int kind);
+  static inline eventtext::Column centreColumn_, streakColumn_, multiplierColumn_;
+  static inline ObjectRef lastWord_;
   float flashLeft_ = 0;
   engine::Color flashBase_{};
 };

@@ -16,8 +16,8 @@ namespace {
 constexpr const char* kGoldPattern = "### ### ##0";
 
 std::int32_t SaturateToInt32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void SetText(const engine::Handle<engine::TextLabel>& label, std::string text) {
@@ -38,6 +38,7 @@ void GoldTexController::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(animation);
   m.Remap(hihgtscore_o);
   m.Remap(bonusText_o);
+  m.Remap(best_t);
 }
 
 void GoldTexController::OnEnable() {
@@ -58,6 +59,7 @@ void GoldTexController::OnEnable() {
     data->hightScore = SaturateToInt32(points);
     if (hihgtscore_o) hihgtscore_o->SetActive(true);
   }
+  SetText(best_t, "Best: " + engine::PlainInteger(data->hightScore));
 
   animation = GetObject().GetComponent<engine::Animation>();
   engine::AnimationClip* clip = animation ? animation->clip.get() : nullptr;
@@ -77,8 +79,7 @@ void GoldTexController::OnEnable() {
   const float g = static_cast<float>(gold);
   const float p = static_cast<float>(points);
   const float b = static_cast<float>(bonus);
-  engine::AnimationCurve goldCurve = engine::AnimationCurve::Linear(
-      0.5f, g, p * timeForEachValue + 0.5f, g + p);
+  engine::AnimationCurve goldCurve = engine::AnimationCurve::Linear(0.5f, g, p * timeForEachValue + 0.5f, g + p);
   goldCurve.AddKey(0, g);
   const float t1 = goldCurve.LastKeyTime();
 
@@ -131,8 +132,7 @@ void GoldTexController::OnFirstFrame() {
 
 void GoldTexController::OnFrame() {
   if (startShowBonus && bonusText_o) bonusText_o->SetActive(true);
-  SetText(goldText_o,
-          engine::FormatNumber(static_cast<std::int64_t>(gold_privat) + gold_privatbyBonus, kGoldPattern));
+  SetText(goldText_o, engine::FormatNumber(static_cast<std::int64_t>(gold_privat) + gold_privatbyBonus, kGoldPattern));
 }
 
 bool GoldTexController::CountingUp() const { return animation && animation->IsPlaying(); }

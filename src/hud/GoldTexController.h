@@ -33,6 +33,8 @@ class GoldTexController : public engine::BehaviourOf<GoldTexController> {
  public:
   engine::Handle<engine::SceneObject> hihgtscore_o;
   engine::Handle<engine::SceneObject> bonusText_o;
+  // Presentation: the best score after this round, beside the new-best marker.
+  engine::Handle<engine::TextLabel> best_t;
 
   void ListFields(engine::FieldTable& table) override;
   void RemapReferences(const engine::ReferenceMap& m) override;

@@ -2,12 +2,15 @@
 
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
+#include "persistence/MenueMain.h"
 
 void UiController::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(HPoints_t);
   m.Remap(Money_t);
   m.Remap(lostPopup_o);
   m.Remap(deadMessage_t);
+  m.Remap(best_o);
+  for (auto& o : roundOnly_o) m.Remap(o);
 }
 
 void UiController::ResetClassState() {
@@ -29,4 +32,13 @@ void UiController::OnFrame() {
     money->text = engine::FormatNumber(Money, Money < 1000.0 ? "$0.00" : "$0 000.00");
   }
   if (engine::TextLabel* points = HPoints_t.Get()) points->text = engine::PlainInteger(HPoints);
+  // The record's best; the results raise it when the round beats it.
+  for (const auto& o : roundOnly_o) {
+    if (o && o->ActiveSelf() == RoundOver()) o->SetActive(!RoundOver());
+  }
+  if (engine::SceneObject* strip = best_o.Get()) {
+    if (engine::TextLabel* best = engine::FindTextLabel(*strip)) {
+      best->text = "Best: " + engine::PlainInteger(MenueMain::gameData ? MenueMain::gameData->hightScore : 0);
+    }
+  }
 }

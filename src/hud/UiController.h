@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
 
@@ -24,6 +25,11 @@ class UiController : public engine::BehaviourOf<UiController> {
   engine::Handle<engine::TextLabel> Money_t;
   engine::Handle<engine::SceneObject> lostPopup_o;
   engine::Handle<engine::TextLabel> deadMessage_t;
+  // Presentation: the best score so far, on a strip under the points; and
+  // the strips that step aside for the results once the round is over (their
+  // texts go on being written).
+  engine::Handle<engine::SceneObject> best_o;
+  std::vector<engine::Handle<engine::SceneObject>> roundOnly_o;
 
   static bool RoundOver() { return !deadMessage.empty(); }
   void RemapReferences(const engine::ReferenceMap& m) override;

@@ -58,6 +58,10 @@ std::string Trimmed(std::string s) {
 bool LobbyUiController::Shown(const ObjectRef& o) { return o && o->ActiveSelf(); }
 
 void LobbyUiController::RemapReferences(const engine::ReferenceMap& m) {
+  m.Remap(buyPicture_i);
+  m.Remap(buyMissing_t);
+  m.Remap(designMessageRow);
+  m.Remap(backgroundMessageRow);
   m.Remap(type1BigCube);
   m.Remap(type2BigCube);
   m.Remap(backgroundLocker1);
@@ -334,6 +338,43 @@ void LobbyUiController::BuyCheckQuestion(int typ_l) {
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("buy question: ") + e.what());
   }
+  DressBuyQuestion(designShop, backgroundShop, offset);
+}
+
+void LobbyUiController::DressBuyQuestion(bool designShop, bool backgroundShop, int offset) {
+  // What is being bought, as its showcase shows it, and how much gold is still missing.
+  std::shared_ptr<engine::Material> item;
+  std::int64_t price = -1;
+  const int index = FirstOfPair(designShop ? designeSelection_SL : backgroundSelection_Sl) + offset;
+  const MaterialList& list = designShop ? materials : backgrounds;
+  const std::vector<std::int32_t>& costs = designShop ? desingCost : backgroundCost;
+  if ((designShop || backgroundShop) && index >= 0) {
+    const auto i = static_cast<std::size_t>(index);
+    if (i < list.size()) item = list[i];
+    if (i < costs.size()) price = costs[i];
+  }
+  if (engine::Image* picture = buyPicture_i.Get()) {
+    picture->GetObject().SetActive(item != nullptr);
+    if (item) {
+      picture->texture = item->texture;
+      picture->color = {item->color.r, item->color.g, item->color.b, 1};
+    }
+  }
+  if (engine::TextLabel* missing = buyMissing_t.Get()) {
+    const std::int64_t gold = MenueMain::gameData ? MenueMain::gameData->gold : 0;
+    const bool owned = [&] {
+      if (!MenueMain::gameData || index < 0) return false;
+      const auto& flags = designShop ? MenueMain::gameData->buyedDesigns : MenueMain::gameData->buyedBackgrounds;
+      return flags && static_cast<std::size_t>(index) < flags->size() && (*flags)[static_cast<std::size_t>(index)] != 0;
+    }();
+    const bool short_ = price > gold && !owned;
+    missing->GetObject().SetActive(short_);
+    if (short_) {
+      std::string amount = engine::FormatNumber(price - gold, "### ### ##0");
+      amount.erase(0, amount.find_first_not_of(' '));
+      missing->text = "You need " + amount + " more gold";
+    }
+  }
 }
 
 void LobbyUiController::Unlock() {
@@ -362,8 +403,8 @@ void LobbyUiController::Unlock() {
       PLayEventAnimation(0);
     } else {
       owned = 1;
-      const ObjectRef& locker = toBuyedTyp == 1 ? (designShop ? Locker1 : backgroundLocker1)
-                                                : (designShop ? Locker2 : backgroundLocker2);
+      const ObjectRef& locker =
+          toBuyedTyp == 1 ? (designShop ? Locker1 : backgroundLocker1) : (designShop ? Locker2 : backgroundLocker2);
       Show(locker, false);
       data->gold -= price;
       engine::AudioCues::Post("reward");
@@ -411,7 +452,26 @@ void LobbyUiController::PLayEventAnimation(int type_l) {
     if (auto* label = clone->GetComponent<engine::TextLabel>()) label->text = payText;
   }
   clone->GetTransform().SetParent(&canevas->GetTransform(), true);
-  if (auto* rect = clone->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(at);
+  if (auto* rect = clone->GetComponent<engine::RectTransform>()) {
+    // Anchored on the open showcase's message row, clear of its controls; the
+    // anchored position stays as given.
+    const engine::RectTransform* row =
+        type_l != 0 ? nullptr : (Shown(designShop_o) ? designMessageRow : backgroundMessageRow).Get();
+    const engine::Canvas* canvas = canevas->GetComponent<engine::Canvas>();
+    if (row && canvas && (Shown(designShop_o) || Shown(backgroundShop_o))) {
+      engine::Vec2 centre, size;
+      row->CanvasRect(centre, size);
+      const engine::Vec2 room = canvas->CurrentSize();
+      const engine::Vec3 origin = canevas->GetTransform().Position();
+      if (room.x > 0 && room.y > 0) {
+        const engine::Vec2 a{(centre.x - origin.x - at.x) / room.x + 0.5f,
+                             (centre.y - origin.y - at.y) / room.y + 0.5f};
+        rect->anchorMin = a;
+        rect->anchorMax = a;
+      }
+    }
+    rect->SetAnchoredPosition(at);
+  }
   RemoveTextEvent(clone, duration);
 }
 

@@ -15,7 +15,9 @@
 
 namespace engine {
 class Button;
+class Image;
 class Material;
+class RectTransform;
 class Slider;
 class TextLabel;
 class Toggle;
@@ -81,6 +83,12 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   engine::Handle<engine::TextLabel> hightScore_t;
   ObjectRef saveNotice_o;
   std::vector<engine::Handle<engine::Toggle>> effectToggles;
+  // The confirm panel's picture of the item and its line on gold still missing;
+  // each showcase's free row, where its too-little-gold text shows.
+  engine::Handle<engine::Image> buyPicture_i;
+  engine::Handle<engine::TextLabel> buyMissing_t;
+  engine::Handle<engine::RectTransform> designMessageRow;
+  engine::Handle<engine::RectTransform> backgroundMessageRow;
 
   // Start-up and the plain buttons.
   void OpenPrivacy();
@@ -139,6 +147,7 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   void SelectType(const Showcase& s, std::int32_t& selected, int changeTo_l);
   // Index of the first item of the pair that the chooser shows.
   int FirstOfPair(const engine::Handle<engine::Slider>& chooser) const;
+  void DressBuyQuestion(bool designShop, bool backgroundShop, int offset);
   static bool Shown(const ObjectRef& o);
 
   bool showSaveNotice_ = false;

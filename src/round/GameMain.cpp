@@ -216,6 +216,12 @@ void GameMain::GameOver(int deadReasonIndex) {
   if (first) engine::AudioCues::Post("gameover");
 }
 
+void GameMain::GiveUp() {
+  if (UiController::RoundOver()) return;
+  UiController::deadMessage = giveUpMessage;
+  engine::AudioCues::Post("gameover");
+}
+
 // ---- The per-frame loop ----
 
 void GameMain::OnFrame() {
@@ -243,10 +249,16 @@ void GameMain::OnFrame() {
     pointer = touch.position;
   }
 
+  // A press on a canvas control belongs to the control.
+  if (!pressed) {
+    pressOnControl_ = false;
+  } else if (eng.PointerCaptured()) {
+    pressOnControl_ = true;
+  }
+
   const bool inHand = currentCube_o.Alive();
   if (pressed && startPosition == kNoBlock && canCreateNewCube) {
-    // A press on a canvas control belongs to the control.
-    if (UiController::Money > 0 && !eng.PointerCaptured()) MakeBlock(pointer);
+    if (UiController::Money > 0 && !pressOnControl_) MakeBlock(pointer);
   } else if (pressed) {
     if (inHand) SizeBlock(pointer);
   } else if (endPosition > startPosition) {
@@ -383,13 +395,28 @@ void GameMain::PlayPayEventAnimation() {
   engine::Transform& t = text->GetTransform();
   t.SetParent(&canvas->GetTransform(), true);
   const Vec3 at = tpl->GetTransform().Position();
-  if (auto* rect = text->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({at.x, at.y});
+  if (auto* rect = text->GetComponent<engine::RectTransform>()) {
+    rect->SetAnchoredPosition({at.x, at.y});
+    // Drawn a row lower for each earlier cost text still showing.
+    rect->offset = {0, -rect->sizeDelta.y * static_cast<float>(CostRow(*text))};
+  }
   t.SetLocalScale(tpl->GetTransform().LocalScale());
   t.SetLocalRotation(tpl->GetTransform().Rotation());
   if (auto* label = engine::FindTextLabel(*text)) {
     label->text = "-" + engine::FormatNumber(lastCost, lastCost >= 1000 ? "$0 000.00" : "$0.00");
   }
   RemoveTextEvent(text, payMoneyShowPeriode);
+}
+
+int GameMain::CostRow(SceneObject& text) {
+  for (std::size_t i = 0; i < costRows_.size(); ++i) {
+    if (!costRows_[i].Alive()) {
+      costRows_[i] = &text;
+      return static_cast<int>(i);
+    }
+  }
+  costRows_.emplace_back(&text);
+  return static_cast<int>(costRows_.size() - 1);
 }
 
 void GameMain::RemoveTextEvent(SceneObject* temp, int duration_l) { Remove(temp, duration_l); }

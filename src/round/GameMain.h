@@ -38,6 +38,8 @@ class GameMain : public engine::BehaviourOf<GameMain> {
 
   // Round state (class-wide).
   static inline const std::array<std::string, 2> deadMessages = {"You missed the platform", "You're broke"};
+  // The heading of a round the player ended from the pause menu.
+  static inline const std::string giveUpMessage = "You gave up";
   static inline ObjectRef oldcube_o;
   static inline double lastCost = 0;
   static inline ObjectRef mainCube_o_s;
@@ -77,6 +79,8 @@ class GameMain : public engine::BehaviourOf<GameMain> {
 
   void SetStandard();
   static void GameOver(int deadReasonIndex);
+  // Ends a running round at the player's wish; the results are a miss's.
+  static void GiveUp();
   void NewColor(bool randHueValue_l);
   void ActivateEffectsForGame();
 
@@ -115,9 +119,15 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   void SizeBlock(engine::Vec2 pointer);
   void DropBlock();
   void CancelBlock();
+  int CostRow(engine::SceneObject& text);
 
   // Hue 0 and hue 1 are the same red, so the colour alone cannot tell on which
   // side of the wheel the walk stands; this remembers the hue last written.
   float lastHue = -1;
   bool missShown = false;
+  // A press that began on a control stays the control's until it is let go,
+  // also in its last frame, when the control has already taken the release.
+  bool pressOnControl_ = false;
+  // Cost texts still showing, by their row under the money: quick drops stack them.
+  std::vector<ObjectRef> costRows_;
 };

@@ -4,10 +4,12 @@
 #include "engine/platform/AudioCues.h"
 #include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "round/PlayHint.h"
 
 void PauseController::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(pauseButton_o);
   m.Remap(menu_o);
+  m.Remap(hint);
 }
 
 void PauseController::OnFirstFrame() {
@@ -36,6 +38,7 @@ void PauseController::Open() {
   if (UiController::RoundOver() || IsOpen()) return;
   if (menu_o) menu_o->SetActive(true);
   GetEngine().SetPaused(true);
+  if (PlayHint* h = hint.Get()) h->StepAside();
 }
 
 void PauseController::Resume() {
@@ -45,5 +48,5 @@ void PauseController::Resume() {
 
 void PauseController::GiveUp() {
   Resume();
-  GameMain::GameOver(0);
+  GameMain::GiveUp();
 }

@@ -5,17 +5,20 @@
 
 #include "engine/core/SceneObject.h"
 
+class PlayHint;
+
 class PauseController : public engine::BehaviourOf<PauseController> {
  public:
   using ObjectRef = engine::Handle<engine::SceneObject>;
 
   ObjectRef pauseButton_o;  // shown while the round runs
   ObjectRef menu_o;
+  engine::Handle<PlayHint> hint;  // its lines step aside while the menu shows
 
   // Does nothing once the round is over: the results are showing then.
   void Open();
   void Resume();
-  // Ends the round the way a miss does, so the results and the award are a miss's.
+  // Ends the round under its own heading; the results and the award are a miss's.
   void GiveUp();
   bool IsOpen() const;
 

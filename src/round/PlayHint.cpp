@@ -57,7 +57,7 @@ bool EventTextShown(const GameMain& g) {
 }
 
 // Room at the top of the layer that the HUD's pills and the pause button take.
-constexpr float kHudBand = 120;
+constexpr float kHudBand = 150;
 
 float Smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -84,12 +84,19 @@ int PlayHint::Landings() {
 
 bool PlayHint::PriceShown() const { return price_t && price_t->GetObject().ActiveSelf(); }
 
+void PlayHint::StepAside() {
+  Show(hint_o, false);
+  Show(nudge_o, false);
+  Show(tip_o, false);
+}
+
 void PlayHint::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(game);
   m.Remap(hint_o);
   m.Remap(hand_o);
   m.Remap(trail_o);
   m.Remap(nudge_o);
+  m.Remap(tip_o);
   m.Remap(price_t);
 }
 
@@ -110,21 +117,26 @@ void PlayHint::OnFrame() {
     lastThrown_ = g->thrownAway;
     nudgeLeft_ = nudgeSeconds;
   }
-  const bool over = UiController::RoundOver();
+  // The pause menu covers the round; its lines would show around the menu's box.
+  const bool over = UiController::RoundOver() || GetEngine().Paused();
   const bool inHand = g->currentCube_o.Alive();
   // Drawing a block again is the answer the nudge asked for.
   nudgeLeft_ = inHand ? 0.0f : std::max(0.0f, nudgeLeft_ - dt);
 
   const bool learning = landings_ < landingsToLearn;
   const bool nudging = nudgeLeft_ > 0 && !over && !inHand;
+  tipLeft_ = over ? tipLeft_ : std::max(0.0f, tipLeft_ - dt);
+  const bool tipping = tipLeft_ > 0 && !over && !nudging;
   // The nudge says more than the hint at that moment, and the round's own
   // event texts take the middle of the screen for their short life: the hint
   // steps aside for both.
-  Show(hint_o, learning && !over && !inHand && !nudging && !EventTextShown(*g));
+  Show(hint_o, learning && !over && !inHand && !nudging && !tipping && !EventTextShown(*g));
   Show(nudge_o, nudging);
-  if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 40, 760);
+  Show(tip_o, tipping);
+  if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 36, 760);
+  if (TipShown()) FitLine(tip_o.Get(), engine::FindTextLabel(*tip_o), 30, 760);
   if (HintShown()) {
-    FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 38, 800);
+    FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 34, 800);
     Animate(dt);
   } else {
     clock_ = 0;
@@ -133,9 +145,14 @@ void PlayHint::OnFrame() {
 }
 
 void PlayHint::CountLandings() {
-  const void* top = GameMain::oldcube_o.Get();
+  const engine::SceneObject* top = GameMain::oldcube_o.Get();
   if (top == lastTop_) return;
   lastTop_ = top;
+  // A trimmed block is renamed as it is cut; a perfect one keeps its name.
+  if (top && top->name == "Used" && engine::Preferences::GetString(perfectTipKey, "0") != "1") {
+    engine::Preferences::SetString(perfectTipKey, "1");
+    tipLeft_ = perfectTipSeconds;
+  }
   if (!top || landings_ >= landingsToLearn) return;
   ++landings_;
   engine::Preferences::SetString(landingsKey, std::to_string(landings_));

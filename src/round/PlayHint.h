@@ -28,19 +28,27 @@ class PlayHint : public engine::BehaviourOf<PlayHint> {
   static inline const std::string landingsKey = "hintLandings";
   static inline const std::string hintText = "Drag to size a block, release to drop";
   static inline const std::string nudgeText = "Drag to the right to make a block";
+  // Once for good, after the first landing that had an overhang cut off.
+  static inline const std::string perfectTipText = "Land inside the top block for a Perfect";
+  static inline const std::string perfectTipKey = "perfectTipShown";
+  static constexpr float perfectTipSeconds = 3.0f;
 
   engine::Handle<GameMain> game;
   ObjectRef hint_o;  // the hand, its trail and the line of text
   ObjectRef hand_o;
   ObjectRef trail_o;  // the block the hand is drawing
   ObjectRef nudge_o;
+  ObjectRef tip_o;
   engine::Handle<engine::TextLabel> price_t;
 
   // Landings counted so far (from the preferences).
   static int Landings();
   bool HintShown() const { return hint_o && hint_o->ActiveSelf(); }
   bool NudgeShown() const { return nudge_o && nudge_o->ActiveSelf(); }
+  bool TipShown() const { return tip_o && tip_o->ActiveSelf(); }
   bool PriceShown() const;
+  // Hides the hint and the nudge at once (the pause menu opens over them).
+  void StepAside();
 
   void RemapReferences(const engine::ReferenceMap& m) override;
 
@@ -59,5 +67,6 @@ class PlayHint : public engine::BehaviourOf<PlayHint> {
   int landings_ = 0;
   int lastThrown_ = 0;
   float nudgeLeft_ = 0;
+  float tipLeft_ = 0;
   float clock_ = 0;
 };

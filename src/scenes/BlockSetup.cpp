@@ -18,26 +18,24 @@ using engine::Vec2;
 
 namespace {
 
-// Each kind of event text has a lane of its own around the shared anchor, and
-// drifts along it: the streak rises, the milestone rises above it, the money
-// back sinks, the multiplier gained slides out to the left and the multiplier
-// lost to the right. Texts that show together (a five-streak's reward, a
-// milestone with its streak, a lost multiplier) are apart from their first
-// frame on. Offsets are from the anchored position, in canvas units.
+// Each kind of event text has a lane of its own above the tower's top (where
+// the block behaviour puts it); the copy pops in and rises a little. Sizes
+// leave room for the pop between neighbouring lanes.
 struct Lane {
-  Vec2 from, to;
   Vec2 size;
   float fontSize;
 };
-constexpr Lane kStreakLane{{0, 50}, {0, 80}, {220, 88}, 64};
-constexpr Lane kMilestoneLane{{0, 150}, {0, 165}, {400, 72}, 52};
-constexpr Lane kMoneyBackLane{{0, -130}, {0, -160}, {360, 72}, 48};
-constexpr Lane kGainedLane{{-170, -50}, {-190, -50}, {160, 80}, 56};
-constexpr Lane kLostLane{{150, -50}, {170, -50}, {160, 80}, 56};
+constexpr Lane kWordLane{{290, 72}, 54};
+constexpr Lane kStreakLane{{140, 72}, 54};
+constexpr Lane kLostLane{{140, 72}, 50};
+constexpr Lane kGainedLane{{150, 72}, 50};
+constexpr Lane kMoneyBackLane{{380, 68}, 46};
+constexpr Lane kMilestoneLane{{420, 68}, 46};
 constexpr float kDriftSeconds = 0.6f;
+constexpr float kRise = 18;
 
 // The copy pops in (its rect overshoots, then settles) and its text drifts along its lane.
-std::shared_ptr<AnimationClip> LaneClip(const Lane& lane) {
+std::shared_ptr<AnimationClip> LaneClip() {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = "Show";
   clip->legacy = true;
@@ -47,28 +45,22 @@ std::shared_ptr<AnimationClip> LaneClip(const Lane& lane) {
   pop.AddKey(0.24f, 1.0f);
   clip->SetCurve("", CurveBinding::Target::RectTransform, "localScale.x", pop);
   clip->SetCurve("", CurveBinding::Target::RectTransform, "localScale.y", pop);
-  clip->SetBehaviourCurve<engine::RectDrift>("", "offsetX",
-                                             AnimationCurve::Linear(0, lane.from.x, kDriftSeconds, lane.to.x));
-  clip->SetBehaviourCurve<engine::RectDrift>("", "offsetY",
-                                             AnimationCurve::Linear(0, lane.from.y, kDriftSeconds, lane.to.y));
+  clip->SetBehaviourCurve<engine::RectDrift>("", "offsetY", AnimationCurve::Linear(0, 0, kDriftSeconds, kRise));
   return clip;
 }
 
-// Event texts hang from a point below the top edge in landscape, and lower on
-// a portrait screen, under the HUD and a notch. Templates stay hidden; each
-// shown copy is switched on and plays its clip by itself. A dark outline
-// keeps them readable on the sky and on every dressing.
+// Templates stay hidden; each shown copy is switched on and plays its clip by
+// itself. Light colours on a dark outline keep them readable on the sky and
+// on every dressing.
 SceneObject* MakeTextTemplate(engine::Scene& scene, SceneObject& canvas, const char* name, Color color,
                               const Lane& lane) {
   engine::TextLabel* label = lobbyart::Label(scene, canvas, name, "", lobbyart::kTop, {-20, -370}, lane.size,
                                              lane.fontSize, color, engine::TextAlign::Center, true);
-  label->outline = Color(0.06f, 0.05f, 0.09f, 1);
+  label->outline = lobbyart::kTextOutline;
   SceneObject* o = &label->GetObject();
-  lobbyart::SetPortrait(*o, {{0.5f, 0.8f}, {-20, -370}, lane.size});
-  o->GetComponent<engine::RectTransform>()->offset = lane.from;  // apart from the very first frame
   o->AddComponent<engine::RectDrift>();
   auto* anim = o->AddComponent<engine::Animation>();
-  anim->clip = LaneClip(lane);
+  anim->clip = LaneClip();
   anim->playAutomatically = true;
   o->SetActive(false);
   return o;
@@ -77,7 +69,7 @@ SceneObject* MakeTextTemplate(engine::Scene& scene, SceneObject& canvas, const c
 }  // namespace
 
 void SetUpBlockBehaviour(engine::Scene& scene, engine::SceneObject& startingBlock, engine::SceneObject& base,
-                         engine::SceneObject& canvas) {
+                         engine::SceneObject& canvas, engine::SceneObject& room) {
   // The block's own clip player: off until the block lands; its clip is
   // rebuilt by each growth.
   auto* grow = startingBlock.AddComponent<engine::Animation>();
@@ -92,10 +84,11 @@ void SetUpBlockBehaviour(engine::Scene& scene, engine::SceneObject& startingBloc
   cube->base_o = &base;
   cube->animation = grow;
   cube->Canvas = canvas.GetComponent<engine::Canvas>();
+  cube->textRoom = room.GetComponent<engine::RectTransform>();
 
-  cube->textEventPerfekt_o =
-      MakeTextTemplate(scene, canvas, "TextEventPerfekt", Color(0.5f, 0.5f, 0.4f, 1), kStreakLane);
-  cube->textEventPlus_o = MakeTextTemplate(scene, canvas, "TextEventPlus", Color(0.45f, 1.0f, 0.5f, 1), kMoneyBackLane);
+  cube->perfectWord_o = MakeTextTemplate(scene, canvas, "PerfectWord", Color(1, 1, 1, 1), kWordLane);
+  cube->textEventPerfekt_o = MakeTextTemplate(scene, canvas, "TextEventPerfekt", Cube_Script::streakColor, kStreakLane);
+  cube->textEventPlus_o = MakeTextTemplate(scene, canvas, "TextEventPlus", Color(0.5f, 1.0f, 0.55f, 1), kMoneyBackLane);
   cube->textGetPointMultiplikator_o =
       MakeTextTemplate(scene, canvas, "TextGetPointMultiplikator", Color(1.0f, 0.84f, 0.25f, 1), kGainedLane);
   cube->textLostPointMultiplikator_o =

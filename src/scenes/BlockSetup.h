@@ -8,6 +8,7 @@ class SceneObject;
 }  // namespace engine
 
 // Adds Cube_Script (with its clip player and animator) to the starting block,
-// builds the five event-text templates under the canvas and wires them in.
+// builds the event-text templates (the five of the round and the word of a
+// perfect placement) under the canvas and wires them in; the texts stay inside `room`.
 void SetUpBlockBehaviour(engine::Scene& scene, engine::SceneObject& startingBlock, engine::SceneObject& base,
-                         engine::SceneObject& canvas);
+                         engine::SceneObject& canvas, engine::SceneObject& room);

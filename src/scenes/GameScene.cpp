@@ -20,6 +20,7 @@
 #include "scenes/RoundOverlay.h"
 #include "scenes/Scenes.h"
 #include "scenes/SignFace.h"
+#include "scenes/SignSide.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -30,6 +31,8 @@ namespace {
 
 // The results sit on solid ground: the tower's stripes must not show through.
 constexpr engine::Color kOpaquePanel{kPanel.r, kPanel.g, kPanel.b, 1};
+// The HUD's strips hide the sky and stars behind their figures.
+constexpr engine::Color kHudBar{kBar.r, kBar.g, kBar.b, 0.97f};
 
 // The camera starts here so the background's scroll starts at 0.
 constexpr Vec3 kCameraStart{0, 5.25f, -10};
@@ -39,10 +42,12 @@ constexpr Vec3 kCameraStart{0, 5.25f, -10};
 constexpr Vec2 kMinVisible{22, 17};
 constexpr Vec2 kViewOffset{2.2f, 1.5f};
 // Portrait: the base's whole travel (x -7.9 to 7.9) and the sign's right edge
-// fill the width with a small margin, the tower centred, the base near the
-// bottom with room for the system bar; the sky above is the tower's to grow into.
+// fill the width with a small margin, the tower centred. The view's bottom
+// edge sits so far under the camera that the top of the stack, where blocks
+// land, stays at about 60 % of a phone's height from the top (59 % on 16:9,
+// 67 % on 19.5:9): under the thumb, with sky enough above for the block in hand.
 constexpr float kPortraitWidth = 17.8f;
-constexpr Vec2 kPortraitOffset{0, -8.75f};
+constexpr Vec2 kPortraitOffset{0, -15.4f};
 constexpr float kBackgroundSide = 90;   // covers windows from 1:3 to 3.5:1, portrait framing included
 constexpr float kBackgroundTiling = 6;  // one tile stays 15 units high
 
@@ -95,6 +100,7 @@ SceneObject* MakeStartingBlock(engine::Scene& scene, SceneObject& base) {
 
 struct Hud {
   SceneObject* canvas = nullptr;
+  SceneObject* safe = nullptr;
   SceneObject* costText = nullptr;
   SceneObject* lostPopup = nullptr;
 };
@@ -106,19 +112,27 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   canvas->referenceResolution = {1100, 720};
   canvas->screenMatch = engine::ScreenMatch::TurnAndFit;
   SceneObject* safe = SafeLayer(scene, *hud.canvas, "HudSafe");
+  hud.safe = safe;
 
   // Money top left, points beside it on the right; the top-right corner stays
   // free for a thumb-sized pause button. Narrow enough for a portrait phone.
-  SceneObject* moneyBox = Panel(scene, *safe, "MoneyBox", kTopLeft, {156, -56}, {280, 80}, kBar, 24, false);
+  SceneObject* moneyBox = Panel(scene, *safe, "MoneyBox", kTopLeft, {156, -56}, {280, 80}, kHudBar, 24, false);
   Panel(scene, *moneyBox, "Coin", kCentre, {-110, 0}, {40, 40}, kGold, 20, false);
-  ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {24, 0}, {204, 60}, 36, kGold,
+  ui.Money_t = Label(scene, *moneyBox, "Money_t", "$1 000.00", kCentre, {26, 0}, {212, 60}, 32, kGold,
                      engine::TextAlign::Left, true);
 
-  SceneObject* pointsBox = Panel(scene, *safe, "PointsBox", kTopRight, {-256, -56}, {280, 80}, kBar, 24, false);
+  SceneObject* pointsBox = Panel(scene, *safe, "PointsBox", kTopRight, {-256, -56}, {280, 80}, kHudBar, 24, false);
   Label(scene, *pointsBox, "PointsCaption", "Points", kCentre, {-68, 0}, {116, 50}, kMinFont, kSoftText,
         engine::TextAlign::Left);
   ui.HPoints_t = Label(scene, *pointsBox, "HPoints_t", "0", kCentre, {62, 0}, {136, 60}, 36, kText,
                        engine::TextAlign::Right, true);
+  // The score to beat, on a strip of its own under the points.
+  SceneObject* bestBox = Panel(scene, *safe, "BestBox", kTopRight, {-256, -122}, {280, 44}, kHudBar, 18, false);
+  Label(scene, *bestBox, "Best_t", "Best: 0", kCentre, {0, 0}, {260, 40}, kMinFont, kGold, engine::TextAlign::Center,
+        true);
+  ui.best_o = bestBox;
+  // Short landscape phones need the whole height for the results.
+  ui.roundOnly_o = {moneyBox, pointsBox, bestBox};
 
   // Templates: own-active objects under a hidden holder, so their clones show
   // by themselves. The holder sits at the safe area's top-left corner and
@@ -131,9 +145,9 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   templates->SetActive(false);
 
   // Fits a portrait phone's width and, above the notice row, a short landscape screen.
-  hud.lostPopup = Panel(scene, *safe, "LostPopup", kCentre, {0, 10}, {680, 480}, kOpaquePanel, 36, true);
+  hud.lostPopup = Panel(scene, *safe, "LostPopup", kCentre, {0, 58}, {680, 436}, kOpaquePanel, 36, true);
   ui.lostPopup_o = hud.lostPopup;
-  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 190}, {560, 90}, 38, kText,
+  ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 182}, {560, 56}, 36, kText,
                            engine::TextAlign::Center, true);
   return hud;
 }
@@ -202,7 +216,10 @@ void BuildGameScene(engine::Scene& scene) {
   sign->anchor = engine::TextAnchor::Right;
   sign->color = {1, 1, 1, 1};
   meter->GetTransform().SetPosition({8.76f, 2.7f, 0});
-  SceneObject* plate = scene.CreateObject("MeterPlate", meter);
+  // What is drawn stands at the side of the screen the tower leaves free.
+  SceneObject* visual = scene.CreateObject("MeterVisual", meter);
+  visual->AddComponent<SignSide>();
+  SceneObject* plate = scene.CreateObject("MeterPlate", visual);
   plate->GetTransform().SetLocalPosition({-2.35f, 0, -1.45f});
   plate->GetTransform().SetLocalScale({4.8f, 0.85f, 1});
   auto* plateRenderer = plate->AddComponent<engine::Renderer>();
@@ -212,7 +229,7 @@ void BuildGameScene(engine::Scene& scene) {
   plateMaterial->color = {0.07f, 0.08f, 0.14f, 1};
   plateMaterial->shading = engine::Shading::Unlit;
   plateRenderer->SetSharedMaterial(plateMaterial);
-  SceneObject* face = scene.CreateObject("MeterFace", meter);
+  SceneObject* face = scene.CreateObject("MeterFace", visual);
   face->GetTransform().SetLocalPosition({0, 0, -1.5f});
   face->AddComponent<SignFace>();
   meter->SetActive(false);
@@ -234,7 +251,7 @@ void BuildGameScene(engine::Scene& scene) {
   game->background_rend = backgroundRenderer;
   game->MeterText = meter;
 
-  SetUpBlockBehaviour(scene, *startingBlock, *base, *hud.canvas);
+  SetUpBlockBehaviour(scene, *startingBlock, *base, *hud.canvas, *hud.safe);
   BuildResultsPanel(scene, *hud.lostPopup, *game);
   hud.lostPopup->SetActive(false);
   BuildRoundOverlay(scene, *game);

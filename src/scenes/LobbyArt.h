@@ -18,10 +18,16 @@ class Texture;
 namespace lobbyart {
 
 inline constexpr engine::Color kInk{0.06f, 0.05f, 0.12f, 1};  // outlines and dark text
+// Around texts drawn straight over the world (sky, tower, any dressing).
+inline constexpr engine::Color kTextOutline{0.04f, 0.03f, 0.08f, 1};
 inline constexpr engine::Color kText{1, 1, 1, 1};
 inline constexpr engine::Color kSoftText{0.78f, 0.82f, 0.95f, 1};
 inline constexpr engine::Color kGold{1.0f, 0.8f, 0.22f, 1};
 inline constexpr engine::Color kPanel{0.13f, 0.15f, 0.32f, 0.94f};
+inline constexpr engine::Color kSolidPanel{0.13f, 0.15f, 0.32f, 1};
+inline constexpr engine::Color kChosen{0.55f, 0.55f, 0.55f, 1};  // a chosen (disabled) button's tint, opaque
+inline constexpr engine::Color kNoticeRed{0.55f, 0.16f, 0.2f, 1};
+inline constexpr engine::Color kWarnText{1.0f, 0.55f, 0.5f, 1};  // warnings on dark panels and outlines
 inline constexpr engine::Color kBar{0.09f, 0.1f, 0.22f, 0.88f};
 inline constexpr engine::Color kPlay{1.0f, 0.55f, 0.16f, 1};
 inline constexpr engine::Color kGo{0.24f, 0.74f, 0.42f, 1};

@@ -15,8 +15,10 @@
 #include "engine/ui/NoticeBanner.h"
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
+#include "lobby/NoticeRoom.h"
 #include "lobby/PreviewLayout.h"
 #include "lobby/SaveTransfer.h"
+#include "lobby/SelectionMark.h"
 #include "persistence/MenueMain.h"
 #include "round/RoundState.h"
 #include "scenes/Art.h"
@@ -62,14 +64,14 @@ SceneObject* WorldQuad(engine::Scene& scene, const std::string& name, std::share
   return o;
 }
 
-// A pop of the rect as an event text appears.
-std::shared_ptr<engine::AnimationClip> PopClip() {
+// A pop of the rect as an event text appears, from `from` of its size.
+std::shared_ptr<engine::AnimationClip> PopClip(float from, float over) {
   auto clip = std::make_shared<engine::AnimationClip>();
   clip->name = "Pop";
   clip->legacy = true;
   engine::AnimationCurve pop;
-  pop.AddKey(0.0f, 0.5f);
-  pop.AddKey(0.12f, 1.12f);
+  pop.AddKey(0.0f, from);
+  pop.AddKey(0.12f, over);
   pop.AddKey(0.24f, 1.0f);
   clip->SetCurve("", engine::CurveBinding::Target::RectTransform, "localScale.x", pop);
   clip->SetCurve("", engine::CurveBinding::Target::RectTransform, "localScale.y", pop);
@@ -77,13 +79,29 @@ std::shared_ptr<engine::AnimationClip> PopClip() {
 }
 
 engine::TextLabel* EventTemplate(engine::Scene& scene, SceneObject& holder, const std::string& name,
-                                 const std::string& text, Vec2 anchor, float width, Color color) {
-  engine::TextLabel* label = Label(scene, holder, name, text, anchor, {0, 0}, {width, 76}, 48, color,
-                                   engine::TextAlign::Center, true);
+                                 const std::string& text, Vec2 anchor, Vec2 size, float fontSize, Color color) {
+  engine::TextLabel* label =
+      Label(scene, holder, name, text, anchor, {0, 0}, size, fontSize, color, engine::TextAlign::Center, true);
+  label->outline = kTextOutline;
   auto* anim = label->GetObject().AddComponent<engine::Animation>();
-  anim->clip = PopClip();
+  anim->clip = PopClip(0.85f, 1.12f);  // big enough to read from the first frame
   anim->playAutomatically = true;
   return label;
+}
+
+// The shops' passing message: a plate over the heading row in the very place
+// of the platform's notices, hiding one while it shows.
+constexpr engine::Placement kMessageLandscape{kTop, {-56, -66}, {500, 108}};
+constexpr engine::Placement kMessagePortrait{kTop, {0, -162}, {680, 104}};
+
+SceneObject* MessageTemplate(engine::Scene& scene, SceneObject& holder, const std::string& name,
+                             const std::string& text) {
+  SceneObject* plate = Panel(scene, holder, name, kCentre, {0, 0}, kMessageLandscape.size, kNoticeRed, 24, false);
+  SetPortrait(*plate, {kCentre, {0, 0}, kMessagePortrait.size});
+  engine::TextLabel* label = Label(scene, *plate, name + "Label", text, kCentre, {0, 0},
+                                   {kMessageLandscape.size.x - 40, 60}, 40, kText, engine::TextAlign::Center, true);
+  SetPortrait(*label, {kCentre, {0, 0}, {kMessagePortrait.size.x - 40, 60}});
+  return plate;
 }
 
 // One showcase: a full-screen shop panel with two item slots, select buttons,
@@ -98,18 +116,29 @@ struct Showcase {
   engine::Button* close = nullptr;
   engine::Slider* chooser = nullptr;
   engine::TextLabel* page = nullptr;
+  engine::RectTransform* messageRow = nullptr;  // free room for a passing message
 };
 
 // A message panel over the title or a shop's heading, between Back and the
 // gold counter in landscape; in portrait a row of its own under them.
-SceneObject* NoticeBox(engine::Scene& scene, SceneObject& parent, const std::string& name,
-                       const std::string& textName) {
-  SceneObject* box = Panel(scene, parent, name, kTop, {-56, -66}, {500, 108}, {0.55f, 0.16f, 0.2f, 1}, 24, false);
-  SetPortrait(*box, {kTop, {0, -160}, {680, 104}});
-  SetPortrait(*Label(scene, *box, textName, "", kCentre, {0, 0}, {480, 104}, kMinFont, kText),
-              {kCentre, {0, 0}, {650, 100}});
+SceneObject* NoticeBox(engine::Scene& scene, SceneObject& parent, const std::string& name, const std::string& textName,
+                       const engine::Placement& landscape, const engine::Placement& portrait) {
+  SceneObject* box =
+      Panel(scene, parent, name, landscape.anchor, landscape.position, landscape.size, kNoticeRed, 24, false);
+  SetPortrait(*box, portrait);
+  SetPortrait(*Label(scene, *box, textName, "", kCentre, {0, 0}, {landscape.size.x - 20, landscape.size.y - 4},
+                     kMinFont, kText),
+              {kCentre, {0, 0}, {portrait.size.x - 30, portrait.size.y - 4}});
   return box;
 }
+
+// The platform's notices: over the title or a shop's heading, clear of the
+// row under a shop's heading where its own messages pass.
+constexpr engine::Placement kBannerLandscape = kMessageLandscape;
+constexpr engine::Placement kBannerPortrait = kMessagePortrait;
+// The unreadable-save notice: under the title, over the lines that make room for it.
+constexpr engine::Placement kSaveNoticeLandscape{kTop, {0, -158}, {640, 72}};
+constexpr engine::Placement kSaveNoticePortrait{kTop, {0, -260}, {680, 84}};
 
 // Landscape: Back, heading and gold share the top row (narrow enough for
 // seven digits of gold beside it on a small notched phone); portrait: the
@@ -132,6 +161,10 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
 
   SceneObject* safe = SafeLayer(scene, *s.panel, prefix + "ShopSafe");
   s.close = ShopTopRow(scene, *safe, prefix, title);
+  // Where its passing messages show: over the heading row.
+  SceneObject* row = scene.CreateObject(prefix + "MessageRow", safe);
+  s.messageRow = Place(*row, kMessageLandscape.anchor, kMessageLandscape.position, kMessageLandscape.size);
+  SetPortrait(*row, kMessagePortrait);
 
   s.cards = scene.CreateObject(prefix + "Cards");
   auto cardMaterial = FlatMaterial(prefix + "Card", kCard);
@@ -141,7 +174,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     const float x = i == 0 ? -260.0f : 260.0f;
     const float py = i == 0 ? 0.0f : -338.0f;
     SceneObject* slot = scene.CreateObject(prefix + "Slot" + n, safe);
-    engine::RectTransform* slotRect = Place(*slot, kCentre, {x, 90}, {400, 240});
+    engine::RectTransform* slotRect = Place(*slot, kCentre, {x, 80}, {400, 160});
     SetPortrait(*slot, {kCentre, {0, 214 + py}, {560, 180}});
 
     SceneObject* card = WorldQuad(scene, prefix + "Card" + n, cardMaterial, 4, -1, s.cards);
@@ -153,27 +186,58 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     layout.entries.push_back({s.preview[i], slotRect, previewSize, false});
     s.preview[i]->SetActive(false);
 
-    s.select[i] = MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -110}, {240, kMinTouch}, kGo, 32);
+    s.select[i] =
+        MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -63}, {240, kMinTouch}, kGo, 32);
+    // Chosen, it stays solid: a dark green behind white words.
+    s.select[i]->disabledColor = kChosen;
+    // A gold frame round the chosen item's slot.
+    SceneObject* mark = Layer(scene, *slot, prefix + "SelectedMark" + n);
+    for (const auto& [anchor, size] :
+         {std::pair{kTop, Vec2{0, 6}}, std::pair{kBottom, Vec2{0, 6}}, std::pair{Vec2{0, 0.5f}, Vec2{6, -12}},
+          std::pair{Vec2{1, 0.5f}, Vec2{6, -12}}}) {
+      SceneObject* bar = Panel(scene, *mark, prefix + "SelectedBar", anchor, {0, 0}, size, kGold, 0, false);
+      auto* r = bar->GetComponent<engine::RectTransform>();
+      // Stretched along its edge, inside the slot.
+      if (size.y == 6) {
+        r->anchorMin = {0, anchor.y};
+        r->anchorMax = {1, anchor.y};
+      } else {
+        r->anchorMin = {anchor.x, 0};
+        r->anchorMax = {anchor.x, 1};
+      }
+      r->SetAnchoredPosition({anchor.x == 0   ? 3.0f
+                              : anchor.x == 1 ? -3.0f
+                                              : 0.0f,
+                              anchor.y == 0   ? 3.0f
+                              : anchor.y == 1 ? -3.0f
+                                              : 0.0f});
+    }
+    mark->SetActive(false);
+    auto* follow = slot->AddComponent<SelectionMark>();
+    follow->select = s.select[i];
+    follow->mark = mark;
     SetPortrait(*s.select[i], {kCentre, {0, 48 + py}, {240, kMinTouch}});
     // Drawn over the select button and catching its clicks: a locked item is bought first.
-    s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -118}, {320, 140}, kLocker, 24);
+    s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -71}, {320, 140}, kLocker, 24);
     SetPortrait(*s.locker[i], {kCentre, {0, 48 + py}, {320, 140}});
     Label(scene, *s.locker[i], prefix + "Price" + n, "Cost: 0", kCentre, {0, 46}, {300, 40}, 28, kGold,
           engine::TextAlign::Center, true);
-    s.buy[i] = MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -22}, {200, kMinTouch}, kPlay, 32);
+    s.buy[i] =
+        MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -22}, {200, kMinTouch}, kPlay, 32);
   }
 
   // The chooser row sits on the bottom edge in both orientations, its page count above it.
-  SceneObject* chooserObject = Panel(scene, *safe, prefix + "Chooser", kBottom, {0, 62}, {360, kMinTouch}, {0, 0, 0, 0}, 0);
+  SceneObject* chooserObject =
+      Panel(scene, *safe, prefix + "Chooser", kBottom, {0, 62}, {360, kMinTouch}, {0, 0, 0, 0}, 0);
   s.chooser = chooserObject->AddComponent<engine::Slider>();
   s.chooser->wholeNumbers = true;
   s.chooser->minValue = 0;
   s.chooser->maxValue = static_cast<float>(pages - 1);
-  engine::Button* prev = MakeButton(scene, *safe, prefix + "ChooserPrev", "<", kBottom, {-250, 62},
-                                    {kMinTouch, kMinTouch}, accent, 40);
-  engine::Button* next = MakeButton(scene, *safe, prefix + "ChooserNext", ">", kBottom, {250, 62},
-                                    {kMinTouch, kMinTouch}, accent, 40);
-  s.page = Label(scene, *safe, prefix + "Page", "1 / " + engine::PlainInteger(pages), kBottom, {0, 130}, {200, 36},
+  engine::Button* prev =
+      MakeButton(scene, *safe, prefix + "ChooserPrev", "<", kBottom, {-250, 62}, {kMinTouch, kMinTouch}, accent, 40);
+  engine::Button* next =
+      MakeButton(scene, *safe, prefix + "ChooserNext", ">", kBottom, {250, 62}, {kMinTouch, kMinTouch}, accent, 40);
+  s.page = Label(scene, *safe, prefix + "Page", "1 / " + engine::PlainInteger(pages), kBottom, {0, 126}, {200, 36},
                  kMinFont, kSoftText);
 
   const engine::Handle<engine::Slider> chooser = s.chooser;
@@ -222,7 +286,8 @@ void BuildMenueScene(engine::Scene& scene) {
 
   SceneObject* screen = Layer(scene, *canvasObject, "ScreenRect");
   auto* layout = scene.CreateObject("PreviewLayout")->AddComponent<PreviewLayout>();
-  SceneObject* backdrop = WorldQuad(scene, "Backdrop", FlatMaterial("Backdrop", {1, 1, 1, 1}, BackdropTexture()), 30, -10);
+  SceneObject* backdrop =
+      WorldQuad(scene, "Backdrop", FlatMaterial("Backdrop", {1, 1, 1, 1}, BackdropTexture()), 30, -10);
   layout->entries.push_back({backdrop, screen->GetComponent<engine::RectTransform>(), {1280, 720, 1}, true});
 
   // ---- Behaviours ----
@@ -243,17 +308,19 @@ void BuildMenueScene(engine::Scene& scene) {
   // other platforms.
   SceneObject* home = Layer(scene, *canvasObject, "Home");
   SceneObject* homeSafe = SafeLayer(scene, *home, "HomeSafe");
-  SetPortrait(*Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText,
-                     engine::TextAlign::Center, true),
-              {kTop, {0, -156}, {344, 88}});
-  SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop, {0, -140}, {680, 36},
-                     kMinFont, kSoftText),
-              {kTop, {0, -232}, {680, 36}});
-  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -180}, {500, 36}, 30, kGold,
+  SetPortrait(
+      *Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText, engine::TextAlign::Center, true),
+      {kTop, {0, -156}, {344, 88}});
+  SceneObject& subtitle = SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop,
+                                             {0, -140}, {680, 36}, kMinFont, kSoftText),
+                                      {kTop, {0, -232}, {680, 36}});
+  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -176}, {500, 36}, 30, kGold,
                               engine::TextAlign::Center, true);
   SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
-  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, 10}, {190, 190}, kPlay, 56);
+  // The word stays inside the circle with a margin; the circle between the
+  // best score and the shop buttons on a short, notched landscape phone.
+  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, 14}, {150, 150}, kPlay, 44);
   SetPortrait(*start, {kCentre, {0, 116}, {160, 160}});
   const engine::Handle<MenueMain> starter = menueMain;
   start->onClick.push_back([starter] {
@@ -261,14 +328,14 @@ void BuildMenueScene(engine::Scene& scene) {
     if (starter) starter->StartGame();
   });
 
-  engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172},
-                                         {300, 96}, kDesigns, 34);
+  engine::Button* designTab =
+      MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172}, {300, 96}, kDesigns, 34);
   SetPortrait(*designTab, {kCentre, {0, -26}, {420, kMinTouch}});
-  engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom,
-                                             {0, 172}, {300, 96}, kBackgrounds, 32);
+  engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom, {0, 172},
+                                             {300, 96}, kBackgrounds, 32);
   SetPortrait(*backgroundTab, {kCentre, {0, -128}, {420, kMinTouch}});
-  engine::Button* effectTab = MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172},
-                                         {300, 96}, kEffects, 34);
+  engine::Button* effectTab =
+      MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172}, {300, 96}, kEffects, 34);
   SetPortrait(*effectTab, {kCentre, {0, -230}, {420, kMinTouch}});
 
   engine::Button* privacy = MakeButton(scene, *homeSafe, "PrivacyButton", "Privacy", kBottomRight, {-116, 62},
@@ -284,9 +351,13 @@ void BuildMenueScene(engine::Scene& scene) {
                                kMinFont, kSoftText, engine::TextAlign::Left);
 
   // Where the notice banner goes, over the title; a notice of the platform's covers this one.
-  SceneObject* notice = NoticeBox(scene, *homeSafe, "SaveNotice", "SaveNoticeText");
+  SceneObject* notice =
+      NoticeBox(scene, *homeSafe, "SaveNotice", "SaveNoticeText", kSaveNoticeLandscape, kSaveNoticePortrait);
   notice->SetActive(false);
   lobby->saveNotice_o = notice;
+  auto* room = home->AddComponent<NoticeRoom>();
+  room->notices = {notice};
+  room->makeRoom = {&subtitle, &lobby->hightScore_t->GetObject()};
 
   // Gold stays in view in every shop.
   SceneObject* corner = SafeLayer(scene, *canvasObject, "CornerSafe");
@@ -304,6 +375,8 @@ void BuildMenueScene(engine::Scene& scene) {
   Showcase backgrounds = BuildShowcase(scene, *canvasObject, *layout, "Background", "Backgrounds", backgroundPages,
                                        engine::MeshKind::Quad, {290, 170, 1}, kBackgrounds);
   lobby->designShop_o = designs.panel;
+  lobby->designMessageRow = designs.messageRow;
+  lobby->backgroundMessageRow = backgrounds.messageRow;
   lobby->type1Cube = designs.preview[0];
   lobby->type2Cube = designs.preview[1];
   lobby->Locker1 = designs.locker[0];
@@ -335,8 +408,8 @@ void BuildMenueScene(engine::Scene& scene) {
   SetPortrait(*Label(scene, *morningCard, "MorningText", "Warm, soft light in your rounds", kCentre, {-50, -26},
                      {460, 40}, kMinFont, kSoftText, engine::TextAlign::Left),
               {kCentre, {50, 16}, {460, 40}});
-  SceneObject* toggleObject = Panel(scene, *morningCard, "MorningToggle", kCentre, {330, 0}, {150, kMinTouch},
-                                    {0, 0, 0, 0}, 0);
+  SceneObject* toggleObject =
+      Panel(scene, *morningCard, "MorningToggle", kCentre, {330, 0}, {150, kMinTouch}, {0, 0, 0, 0}, 0);
   SetPortrait(*toggleObject, {kCentre, {0, -80}, {150, kMinTouch}});
   auto* morning = toggleObject->AddComponent<engine::Toggle>();
   const std::string morningName = LobbyUiController::effectNames[0];
@@ -349,34 +422,44 @@ void BuildMenueScene(engine::Scene& scene) {
   lobby->effectShop_o = effectShop;
 
   // ---- Confirm panel ----
+  // Solid, over a dimmer dark enough that the shop behind stays quiet: the
+  // item's picture beside the question, its price, and what gold is missing.
   SceneObject* confirm = Layer(scene, *canvasObject, "BuyCheckPanel");
-  confirm->AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
+  confirm->AddComponent<engine::Image>()->color = {0, 0, 0, 0.78f};
   SceneObject* confirmSafe = SafeLayer(scene, *confirm, "BuyCheckSafe");
-  SceneObject* box = Panel(scene, *confirmSafe, "BuyCheckBox", kCentre, {0, 0}, {700, 340}, kPanel, 32);
-  SetPortrait(*box, {kCentre, {0, 0}, {680, 420}});
-  lobby->buyChekPanalQuestion_t = Label(scene, *box, "BuyQuestion", "", kCentre, {0, 96}, {660, 84}, 30, kText,
-                                        engine::TextAlign::Center, true);
-  SetPortrait(*lobby->buyChekPanalQuestion_t, {kCentre, {0, 124}, {640, 120}});
+  SceneObject* box = Panel(scene, *confirmSafe, "BuyCheckBox", kCentre, {0, -4}, {820, 330}, kSolidPanel, 32);
+  SetPortrait(*box, {kCentre, {0, 0}, {680, 560}});
+  SceneObject* frame = Panel(scene, *box, "BuyPictureFrame", kCentre, {-280, 40}, {200, 150}, kCard, 18, false);
+  SetPortrait(*frame, {kCentre, {0, 170}, {240, 150}});
+  SceneObject* picture = Panel(scene, *frame, "BuyPicture", kCentre, {0, 0}, {176, 126}, {1, 1, 1, 1}, 10, false);
+  SetPortrait(*picture, {kCentre, {0, 0}, {216, 126}});
+  lobby->buyPicture_i = picture->GetComponent<engine::Image>();
+  lobby->buyChekPanalQuestion_t =
+      Label(scene, *box, "BuyQuestion", "", kCentre, {110, 96}, {560, 84}, 30, kText, engine::TextAlign::Center, true);
+  SetPortrait(*lobby->buyChekPanalQuestion_t, {kCentre, {0, 44}, {640, 84}});
   lobby->buyChekPanalPrice_t =
-      Label(scene, *box, "BuyPrice", "", kCentre, {0, 16}, {400, 52}, 36, kGold, engine::TextAlign::Center, true);
-  SetPortrait(*lobby->buyChekPanalPrice_t, {kCentre, {0, 26}, {400, 52}});
+      Label(scene, *box, "BuyPrice", "", kCentre, {110, 26}, {400, 50}, 36, kGold, engine::TextAlign::Center, true);
+  SetPortrait(*lobby->buyChekPanalPrice_t, {kCentre, {0, -28}, {400, 50}});
+  lobby->buyMissing_t = Label(scene, *box, "BuyMissing", "", kCentre, {110, -28}, {560, 40}, kMinFont, kWarnText,
+                              engine::TextAlign::Center, true);
+  SetPortrait(*lobby->buyMissing_t, {kCentre, {0, -76}, {640, 40}});
+  lobby->buyMissing_t->GetObject().SetActive(false);
   engine::Button* confirmBuy =
-      MakeButton(scene, *box, "ConfirmBuy", "Buy", kCentre, {-150, -98}, {260, kMinTouch}, kGo, 32);
-  SetPortrait(*confirmBuy, {kCentre, {-160, -130}, {280, kMinTouch}});
+      MakeButton(scene, *box, "ConfirmBuy", "Buy", kCentre, {-150, -112}, {260, kMinTouch}, kGo, 32);
+  SetPortrait(*confirmBuy, {kCentre, {-160, -190}, {280, kMinTouch}});
   engine::Button* cancelBuy =
-      MakeButton(scene, *box, "CancelBuy", "Cancel", kCentre, {150, -98}, {260, kMinTouch}, kStop, 32);
-  SetPortrait(*cancelBuy, {kCentre, {160, -130}, {280, kMinTouch}});
+      MakeButton(scene, *box, "CancelBuy", "Cancel", kCentre, {150, -112}, {260, kMinTouch}, kStop, 32);
+  SetPortrait(*cancelBuy, {kCentre, {160, -190}, {280, kMinTouch}});
   confirm->SetActive(false);
   lobby->buyChekPanal_o = confirm;
 
   // ---- Event-text templates (the copies are shown on the canvas) ----
   SceneObject* templates = Layer(scene, *canvasObject, "EventTemplates");
-  lobby->toLessGoldTextEvent =
-      &EventTemplate(scene, *templates, "TooLessGoldText", "Not enough gold!", kCentre, 560, kStop)->GetObject();
+  lobby->toLessGoldTextEvent = MessageTemplate(scene, *templates, "TooLessGoldText", "Not enough gold!");
   // The pay text's fixed offset is measured from a point off the canvas's
   // lower-left corner, so that it lands in view beside the cards on every shape.
   lobby->payGoldTextEvent =
-      &EventTemplate(scene, *templates, "PayGoldText", "-0", {-0.1f, -0.1f}, 240, kGold)->GetObject();
+      &EventTemplate(scene, *templates, "PayGoldText", "-0", {-0.1f, -0.1f}, {240, 76}, 48, kGold)->GetObject();
   templates->SetActive(false);
 
   // ---- Wiring ----
@@ -477,7 +560,7 @@ void BuildMenueScene(engine::Scene& scene) {
   // ---- The one message the player must see, over the title or a shop's heading,
   // between Back and the gold counter ----
   SceneObject* noticeSafe = SafeLayer(scene, *canvasObject, "NoticeSafe");
-  SceneObject* banner = NoticeBox(scene, *noticeSafe, "NoticeBanner", "NoticeText");
+  SceneObject* banner = NoticeBox(scene, *noticeSafe, "NoticeBanner", "NoticeText", kBannerLandscape, kBannerPortrait);
   banner->SetActive(false);
   noticeSafe->AddComponent<engine::NoticeBanner>()->banner = banner;
 }

@@ -14,7 +14,7 @@ using namespace lobbyart;
 
 void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, GameMain& game) {
   engine::SceneObject* panel =
-      Panel(scene, lostPopup, "ResultsPanel", kCentre, {0, 0}, {540, 230}, {kBar.r, kBar.g, kBar.b, 1}, 28);
+      Panel(scene, lostPopup, "ResultsPanel", kCentre, {0, 18}, {540, 220}, {kBar.r, kBar.g, kBar.b, 1}, 28);
   auto* animation = panel->AddComponent<engine::Animation>();
   animation->clip = std::make_shared<engine::AnimationClip>();
   animation->clip->name = "GoldCountUp";
@@ -27,34 +27,37 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
     if (r) r->FinishCountUp();
   });
 
-  results->goldByPoints_t = Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {-80, 70}, {360, 44}, 32,
+  results->goldByPoints_t = Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {-80, 38}, {360, 42}, 30,
                                   kSoftText, engine::TextAlign::Left);
-  Panel(scene, *panel, "GoldCoin", kCentre, {-120, 4}, {46, 46}, kGold, 23, false);
-  results->goldText_o = Label(scene, *panel, "GoldText", "0", kCentre, {70, 4}, {320, 60}, 48, kGold,
-                              engine::TextAlign::Right, true);
+  Panel(scene, *panel, "GoldCoin", kCentre, {-120, -14}, {42, 42}, kGold, 21, false);
+  results->goldText_o =
+      Label(scene, *panel, "GoldText", "0", kCentre, {70, -14}, {320, 54}, 44, kGold, engine::TextAlign::Right, true);
 
   engine::TextLabel* bonus =
-      Label(scene, *panel, "BonusLine", "Bonus: 0*5= 0", kCentre, {0, -66}, {500, 44}, 32, kText);
+      Label(scene, *panel, "BonusLine", "Bonus: 0*5= 0", kCentre, {0, -70}, {500, 40}, 30, kText);
   bonus->GetObject().SetActive(false);
   results->bonusText_o = &bonus->GetObject();
 
-  // The badge sits on the panel's top edge, clear of the points line however
-  // long that grows, and wide enough for its words at the smallest font.
-  engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {150, 115}, {210, 46}, kPlay, 23, false);
-  Label(scene, *badge, "NewHighscoreLabel", "NEW BEST!", kCentre, {0, 0}, {210, 46}, kMinFont, kText,
+  // The badge and the best sit on the panel's top row, clear of the points
+  // line however long that grows, the badge wide enough for its words at the smallest font.
+  engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {140, 82}, {210, 40}, kPlay, 20, false);
+  Label(scene, *badge, "NewHighscoreLabel", "NEW BEST!", kCentre, {0, 0}, {210, 40}, kMinFont, kInk,
         engine::TextAlign::Center, true);
   badge->SetActive(false);
   results->hihgtscore_o = badge;
+  // The best after this round, on the same edge, left of where the badge shows.
+  results->best_t = Label(scene, *panel, "BestLine", "Best: 0", kCentre, {-130, 82}, {250, 40}, kMinFont, kGold,
+                          engine::TextAlign::Center, true);
 
   const engine::Handle<GameMain> round = &game;
-  engine::Button* again = MakeButton(scene, lostPopup, "AgainButton", "Play again", kCentre, {-130, -186},
-                                     {220, kMinTouch}, kGo, 30);
+  engine::Button* again =
+      MakeButton(scene, lostPopup, "AgainButton", "Play again", kCentre, {-130, -164}, {220, kMinTouch}, kGo, 30);
   again->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->Again();
   });
-  engine::Button* menue = MakeButton(scene, lostPopup, "MenueButton", "Lobby", kCentre, {130, -186},
-                                     {220, kMinTouch}, kDesigns, 30);
+  engine::Button* menue =
+      MakeButton(scene, lostPopup, "MenueButton", "Lobby", kCentre, {130, -164}, {220, kMinTouch}, kDesigns, 30);
   menue->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->ToMenue();

@@ -68,7 +68,7 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   SceneObject* hand = Panel(scene, *group, "HintHand", kCentre, {-120, -18}, {64, 64}, {1, 1, 1, 0.95f}, 32, false);
   Panel(scene, *hand, "HintHandCore", kCentre, {0, 0}, {30, 30}, {0.95f, 0.55f, 0.2f, 1}, 15, false);
   SceneObject* trail = Panel(scene, *hand, "HintTrail", kCentre, {-32, 0}, {1, 36}, {1, 1, 1, 0.45f}, 6, false);
-  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 76}, {800, 60}, 38, kText,
+  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 76}, {800, 60}, 34, kText,
                                   engine::TextAlign::Center, true);
   line->outline = {0, 0, 0, 0.7f};
   hint.hint_o = group;
@@ -76,11 +76,17 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   hint.trail_o = trail;
   group->SetActive(false);
 
-  engine::TextLabel* nudge = Label(scene, safe, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {760, 64}, 40,
+  engine::TextLabel* nudge = Label(scene, safe, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {760, 64}, 36,
                                    {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Center, true);
   nudge->outline = {0, 0, 0, 0.75f};
   hint.nudge_o = &nudge->GetObject();
   nudge->GetObject().SetActive(false);
+
+  engine::TextLabel* tip = Label(scene, safe, "HintPerfect", PlayHint::perfectTipText, kCentre, {0, 150}, {760, 64}, 30,
+                                 {0.55f, 0.95f, 1.0f, 1}, engine::TextAlign::Center, true);
+  tip->outline = {0, 0, 0, 0.75f};
+  hint.tip_o = &tip->GetObject();
+  tip->GetObject().SetActive(false);
 
   engine::TextLabel* price =
       Label(scene, safe, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText, engine::TextAlign::Center, true);
@@ -104,6 +110,7 @@ void BuildRoundOverlay(engine::Scene& round, GameMain& game) {
   auto* hint = controller->AddComponent<PlayHint>();
   hint->game = &game;
   auto* pause = controller->AddComponent<PauseController>();
+  pause->hint = hint;
   SceneObject* safe = SafeLayer(overlay, *controller, "RoundOverlaySafe");
   Hint(overlay, *safe, *hint);
   PauseButton(overlay, *safe, *pause);
@@ -128,11 +135,12 @@ engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, SceneObject& parent
   engine::Button* button =
       MakeButton(scene, parent, "SoundSwitch", "", anchor, position, {100, 100}, kDesigns, kMinFont);
   SceneObject& o = button->GetObject();
-  // The speaker: a box and its wider cone, side by side.
-  Panel(scene, o, "SpeakerBox", kCentre, {-32, 0}, {12, 22}, kText, 2, false);
-  Panel(scene, o, "SpeakerCone", kCentre, {-17, 0}, {16, 40}, kText, 3, false);
+  // The speaker: a box and the cone opening out of it, a triangle of the font's.
+  Panel(scene, o, "SpeakerBox", kCentre, {-41, 0}, {8, 18}, kText, 2, false);
+  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-22, 0}, {30, 44}, kMinFont, kText, engine::TextAlign::Center,
+        true);
   engine::TextLabel* caption = engine::FindTextLabel(o);
-  Place(caption->GetObject(), kCentre, {22, 0}, {52, 40});
+  Place(caption->GetObject(), kCentre, {20, 0}, {52, 40});
   auto* sound = o.AddComponent<SoundSwitch>();
   sound->caption_t = caption;
   sound->shortCaption = true;

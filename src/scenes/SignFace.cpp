@@ -4,9 +4,12 @@
 
 namespace {
 
+// The nearest 3D text above the face: the sign it shows.
 engine::Text3D* ParentText(engine::SceneObject& o) {
-  engine::Transform* p = o.GetTransform().Parent();
-  return p ? p->GetObject().GetComponent<engine::Text3D>() : nullptr;
+  for (engine::Transform* p = o.GetTransform().Parent(); p; p = p->Parent()) {
+    if (auto* text = p->GetObject().GetComponent<engine::Text3D>()) return text;
+  }
+  return nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The face of a world sign that must read in front of what stands at its
-// place: it shows its parent's 3D text from a little nearer the camera, the
+// place: it shows the 3D text of the sign above it from a little nearer the camera, the
 // parent's own letters being made invisible. The parent keeps its text, so
 // whoever writes the sign writes the parent as before.
 #pragma once

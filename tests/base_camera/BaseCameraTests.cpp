@@ -132,7 +132,8 @@ TEST_F(GameRoundFixture, OverlappingRisesAddUpWithoutJumps) {
 
 // Portrait phones: the base's whole travel (its centre from -3.9 to 3.9, 8
 // wide) and the meter sign (ending at x 8.76) fill the width with a small
-// margin, centred on the tower's axis, the base standing near the bottom.
+// margin, centred on the tower's axis, the base on screen (the round's tests
+// hold where the landing zone sits).
 // Landscape windows keep the view they always had.
 TEST_F(GameRoundFixture, PortraitFramesTheBasesTravelAcrossTheWidth) {
   struct Case {
@@ -159,7 +160,6 @@ TEST_F(GameRoundFixture, PortraitFramesTheBasesTravelAcrossTheWidth) {
       EXPECT_GE(maxX, 8.76f);
       EXPECT_LT(maxX - minX, 15.8f * 1.15f) << "the travel fills the width";
       EXPECT_GT(baseBottom, minY);
-      EXPECT_LT(baseBottom - minY, (maxY - minY) * 0.2f) << "no wide empty band under the base";
     } else {
       // At least the landscape view's 22 x 17, offset to show the meter sign.
       EXPECT_NEAR(minX, 2.2f - std::max(11.0f, 8.5f * c.w / c.h), 1e-3f);

@@ -77,9 +77,7 @@ class BlockTest : public RoundFixture {
   }
 
   // Lands a falling block as its first contact would.
-  static void Land(SceneObject* b) {
-    b->GetComponent<Cube_Script>()->OnFirstContact(*GameMain::oldcube_o.Get());
-  }
+  static void Land(SceneObject* b) { b->GetComponent<Cube_Script>()->OnFirstContact(*GameMain::oldcube_o.Get()); }
 
   // Drops a block centred on the top block and lands it.
   SceneObject* LandOnTop(float width, float dx = 0) {
@@ -138,6 +136,30 @@ class BlockTest : public RoundFixture {
   }
 
   bool Shows(const std::string& text) const { return Label(text) != nullptr; }
+
+  // Live copies on the canvas by object name (the hidden templates aside).
+  std::vector<SceneObject*> Shown(const std::string& name) const {
+    std::vector<SceneObject*> out;
+    for (engine::Transform* ch : canvas_->GetTransform().Children()) {
+      SceneObject& o = ch->GetObject();
+      if (!o.IsDestroyed() && o.ActiveSelf() && o.name == name) out.push_back(&o);
+    }
+    return out;
+  }
+  engine::ScreenBox Box(const SceneObject& o) const {
+    engine::ScreenBox b;
+    const engine::Input& in = engine_->GetInput();
+    EXPECT_TRUE(engine::ScreenRectOf(o, in.screenWidth, in.screenHeight, b));
+    return b;
+  }
+  static bool Apart(const engine::ScreenBox& a, const engine::ScreenBox& b) {
+    return a.x + a.w <= b.x + 0.5f || b.x + b.w <= a.x + 0.5f || a.y + a.h <= b.y + 0.5f || b.y + b.h <= a.y + 0.5f;
+  }
+  // Where a world point is on the screen, in window pixels from the top left.
+  engine::Vec2 OnScreen(Vec3 world) const {
+    const engine::Vec3 s = engine::Camera::Main(engine_->CurrentScene())->WorldToScreenPoint(world);
+    return {s.x, static_cast<float>(engine_->GetInput().screenHeight) - s.y};
+  }
 
   SceneObject* start_ = nullptr;
   SceneObject* base_ = nullptr;
@@ -206,6 +228,85 @@ TEST_F(BlockTest, TrimmingCutsOverhangsIntoFallingPiecesAndKeepsTheOverlap) {
   }
 }
 
+// Every perfect placement says so at the block: the word just above the
+// landed block, the run's count beside it on the same row, both clear of the
+// block and of each other, and a burst wider than the block.
+TEST_F(BlockTest, APerfectPlacementShowsTheWordAtTheBlockWithTheCountBeside) {
+  Top(0, 2);
+  const std::size_t before = engine_->Particles().Live().size();
+  SceneObject* first = LandOnTop(2);
+  ASSERT_EQ(Shown("PerfectWord").size(), 1u) << "from the first perfect on";
+  EXPECT_EQ(engine::FindTextLabel(*Shown("PerfectWord")[0])->text, "Perfect!");
+  EXPECT_TRUE(Shown("TextEventPerfekt").empty()) << "a run of one has no count";
+  float left = 1e9f, right = -1e9f;
+  for (std::size_t i = before; i < engine_->Particles().Live().size(); ++i) {
+    left = std::min(left, engine_->Particles().Live()[i].position.x);
+    right = std::max(right, engine_->Particles().Live()[i].position.x);
+  }
+  EXPECT_LT(left, first->GetTransform().Position().x - 1.5f) << "the burst reaches past the block";
+  EXPECT_GT(right, first->GetTransform().Position().x + 1.5f);
+
+  Run(0.8);
+  EXPECT_TRUE(Shown("PerfectWord").empty()) << "gone after its moment";
+  SceneObject* second = LandOnTop(2);
+  ASSERT_EQ(Shown("PerfectWord").size(), 1u);
+  ASSERT_EQ(Shown("TextEventPerfekt").size(), 1u);
+  // Where the block landed; the texts stay there while the base slides on.
+  const engine::Transform& t = second->GetTransform();
+  const engine::Vec2 top = OnScreen({t.Position().x, t.Position().y + 0.25f, 0});
+  const engine::Vec2 bottom = OnScreen({t.Position().x, t.Position().y - 0.25f, 0});
+  engine_->Frame(0.3f);  // popped in
+  const engine::ScreenBox word = Box(*Shown("PerfectWord")[0]);
+  const engine::ScreenBox count = Box(*Shown("TextEventPerfekt")[0]);
+  EXPECT_LE(word.y + word.h, top.y) << "above the block, not over it";
+  EXPECT_LT(top.y - (word.y + word.h), 3 * (bottom.y - top.y) + 40) << "right at the block";
+  EXPECT_NEAR(word.x + word.w / 2, top.x, 1.0f) << "centred on the block";
+  EXPECT_NEAR(count.y + count.h / 2, word.y + word.h / 2, 1.0f) << "on the word's row";
+  EXPECT_TRUE(Apart(word, count));
+  EXPECT_LT(count.x - (word.x + word.w), 40.0f) << "beside it";
+}
+
+// Texts of one kind shown while an earlier one still shows stack apart, as do
+// the cost texts of two quick drops.
+TEST_F(BlockTest, EventTextsOfOneKindThatMeetStackApart) {
+  for (int typ = 0; typ <= 4; ++typ) {
+    SCOPED_TRACE(typ);
+    cube_->PLayEventAnimation(typ, 2);
+    cube_->PLayEventAnimation(typ, 3);
+    engine_->Frame(0.3f);
+    std::vector<SceneObject*> shown;
+    for (const char* n : {"TextEventPerfekt", "TextEventPlus", "TextGetPointMultiplikator",
+                          "TextLostPointMultiplikator", "GetPointsForHightText"}) {
+      for (SceneObject* o : Shown(n)) shown.push_back(o);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(Apart(Box(*shown[0]), Box(*shown[1])));
+    for (SceneObject* o : shown) {
+      EXPECT_EQ(o->GetComponent<engine::RectTransform>()->AnchoredPosition(), engine::Vec2(-20, -370));
+    }
+    Run(1.1);
+    ASSERT_TRUE(Shown("TextEventPerfekt").empty() && Shown("GetPointsForHightText").empty());
+  }
+
+  engine::SceneObject* round = engine_->CurrentScene().Find("GameMain");
+  auto* game = round->GetComponent<GameMain>();
+  GameMain::lastCost = 42.4;
+  game->PlayPayEventAnimation();
+  GameMain::lastCost = 43;
+  game->PlayPayEventAnimation();
+  engine_->Frame(0.02f);
+  std::vector<SceneObject*> costs = Shown("TextEventMinus");
+  ASSERT_EQ(costs.size(), 2u);
+  const engine::ScreenBox firstRow = Box(*costs[0]);
+  EXPECT_TRUE(Apart(firstRow, Box(*costs[1])));
+  Run(0.7);
+  EXPECT_TRUE(Shown("TextEventMinus").empty());
+  game->PlayPayEventAnimation();
+  engine_->Frame(0.02f);
+  ASSERT_EQ(Shown("TextEventMinus").size(), 1u);
+  EXPECT_EQ(Box(*Shown("TextEventMinus")[0]).y, firstRow.y) << "a lone one takes the first row again";
+}
+
 TEST_F(BlockTest, PerfectLandingsCountTheRunAndShowItFromTwo) {
   Top(0, 2);
   LandOnTop(2);
@@ -215,7 +316,7 @@ TEST_F(BlockTest, PerfectLandingsCountTheRunAndShowItFromTwo) {
   LandOnTop(2);
   EXPECT_EQ(UiController::perfektCounter, 2);
   ASSERT_TRUE(Shows("2x"));
-  EXPECT_EQ(Label("2x")->color, engine::Color(0.5f, 0.5f, 0.4f, 1));
+  EXPECT_EQ(Label("2x")->color, Cube_Script::streakColor);
   engine::SceneObject& shown = Label("2x")->GetObject();
   EXPECT_EQ(shown.GetComponent<engine::RectTransform>()->AnchoredPosition(), engine::Vec2(-20, -370));
   engine_->Frame(0.02f);
@@ -236,8 +337,8 @@ TEST_F(BlockTest, AFallingBlockThatSinksBelowTheTopEndsTheRound) {
     bool missed;
   };
   // Compared in double: 3.375 is below 3.38 but would not be below 3.37.
-  for (const Case c : {Case{3.37f, true, true}, Case{3.375f, true, true}, Case{3.38f, true, false},
-                       Case{3.0f, false, false}}) {
+  for (const Case c :
+       {Case{3.37f, true, true}, Case{3.375f, true, true}, Case{3.38f, true, false}, Case{3.0f, false, false}}) {
     SCOPED_TRACE(c.y);
     StartRound();
     GameMain::Blockhight = 3.0f;
@@ -395,10 +496,10 @@ TEST_F(BlockTest, RewardsByRunLengthAndWidth) {
     double moneyBack;
   };
   const std::vector<Case> cases = {
-      {4, 3.0f, 3.0f * 1.2f + 0.09f, 270},    // 3 wide still gets the larger factor
+      {4, 3.0f, 3.0f * 1.2f + 0.09f, 270},  // 3 wide still gets the larger factor
       {4, 3.5f, 3.5f * 1.1f + 0.09f, 270},
       {9, 4.0f, 4.0f * 1.2f + 0.11f, 315},
-      {14, 9.0f, 10.0f, 337.5},               // 11.87 is capped
+      {14, 9.0f, 10.0f, 337.5},                // 11.87 is capped
       {19, 2.0f, 2.0f * 1.4f + 0.17f, 337.5},  // 20 pays like 15
   };
   for (const Case& c : cases) {

@@ -33,7 +33,7 @@ namespace {
 // results depend on the compiler's code generation: a deliberate change to
 // the game, the engine or the script changes this too. Update it only after
 // checking that the new dump is what the change should give.
-constexpr std::uint64_t kGoldenHash = 0x747026d76055e0a0ull;
+constexpr std::uint64_t kGoldenHash = 0x63a80d3684a51c14ull;
 constexpr std::uint64_t kSeed = 7;
 constexpr double kFrameMs = 16;
 

@@ -50,7 +50,6 @@ class ResultsPanelTest : public GameTestBase {
     Step();
   }
 
-
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine_->Frame(0.02f);
   }
@@ -76,7 +75,6 @@ class ResultsPanelTest : public GameTestBase {
     ADD_FAILURE() << "no curve for " << property;
     return -1;
   }
-
 };
 
 TEST_F(ResultsPanelTest, AwardTextsHighscoreAndClipTimes) {

@@ -47,3 +47,31 @@ TEST_F(GameRoundFixture, LostPopupShowsTheReasonFromTheFrameAfterTheRoundEnds) {
   EXPECT_EQ(Hud().deadMessage_t->text, "You're broke");
   EXPECT_EQ(Hud().Money_t->text, "-$25.00") << "the HUD goes on after the round";
 }
+
+// The score to beat is in sight through the round; once the round is over the
+// results panel shows the best, raised when the round beat it, beside the badge.
+TEST_F(GameRoundFixture, TheBestScoreShowsInTheRoundAndBesideTheNewBestBadge) {
+  struct Case {
+    int best, points;
+    const char* after;
+    bool newBest;
+  };
+  for (const Case& c :
+       {Case{40, 57, "Best: 57", true}, Case{40, 40, "Best: 40", false}, Case{90, 3, "Best: 90", false}}) {
+    SCOPED_TRACE(c.points);
+    StartRound();
+    ASSERT_TRUE(MenueMain::gameData);
+    MenueMain::gameData->hightScore = c.best;
+    Frames(1);
+    engine::SceneObject& strip = Object("BestBox");
+    EXPECT_TRUE(strip.ActiveInHierarchy());
+    EXPECT_EQ(engine::FindTextLabel(strip)->text, "Best: " + std::to_string(c.best));
+    UiController::HPoints = c.points;
+    GameMain::GameOver(0);
+    Frames(2);
+    EXPECT_FALSE(strip.ActiveInHierarchy()) << "the results take over";
+    EXPECT_EQ(engine::FindTextLabel(Object("BestLine"))->text, c.after);
+    EXPECT_TRUE(Object("BestLine").ActiveInHierarchy());
+    EXPECT_EQ(Object("NewHighscore").ActiveSelf(), c.newBest);
+  }
+}

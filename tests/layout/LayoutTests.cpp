@@ -17,10 +17,13 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/platform/Notice.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "round/PlayHint.h"
 #include "support/GameTestBase.h"
 
 namespace {
@@ -33,13 +36,33 @@ struct Shape {
   // Phones and desktops are judged as a phone held that way: its short side
   // is 360 points. Tablet-like and square windows are judged at one point a pixel.
   bool phoneLike;
+  // Insets the phone browser reports at this shape, besides none and Notched's.
+  std::vector<engine::Insets> browserInsets = {};
 };
 
+// Desktop windows, then the phone browser's shapes: 390x844 CSS pixels (and
+// at three device pixels a CSS pixel), turned to 844x390 with the notch and
+// the home bar, and a tablet's 820x1180.
 const Shape kShapes[] = {
-    {1080, 2340, true}, {720, 1280, true},  {1280, 720, true},   {1920, 1080, true},
-    {2560, 800, true},  {480, 320, true},   {1170, 2532, true},  {2000, 900, true},
-    {1024, 768, false}, {768, 1024, false}, {1000, 1000, false},
+    {1080, 2340, true},
+    {720, 1280, true},
+    {1280, 720, true},
+    {1920, 1080, true},
+    {2560, 800, true},
+    {480, 320, true},
+    {1170, 2532, true, {{0, 141, 0, 102}}},
+    {2000, 900, true},
+    {1024, 768, false},
+    {768, 1024, false},
+    {1000, 1000, false},
+    {390, 844, true, {{0, 47, 0, 34}}},
+    {844, 390, true, {{47, 0, 47, 34}, {0, 47, 0, 34}}},
+    {2532, 1170, true, {{141, 0, 141, 102}, {0, 141, 0, 102}}},
+    {820, 1180, false, {{0, 24, 0, 20}}},
 };
+
+// Every inset set a shape is judged with, with its name.
+std::vector<std::pair<engine::Insets, std::string>> InsetsFor(const Shape& s);
 
 // A phone's notch (or camera cut-out) on the top edge in portrait and on
 // both long edges in landscape, and a home bar at the bottom; a tablet's
@@ -52,6 +75,16 @@ engine::Insets Notched(const Shape& s) {
 }
 
 std::string Name(const Shape& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+
+std::vector<std::pair<engine::Insets, std::string>> InsetsFor(const Shape& s) {
+  std::vector<std::pair<engine::Insets, std::string>> out = {{engine::Insets{}, ""}, {Notched(s), " notched"}};
+  for (const engine::Insets& e : s.browserInsets) {
+    out.emplace_back(e, " insets " + std::to_string(static_cast<int>(e.left)) + "," +
+                            std::to_string(static_cast<int>(e.top)) + "," + std::to_string(static_cast<int>(e.right)) +
+                            "," + std::to_string(static_cast<int>(e.bottom)));
+  }
+  return out;
+}
 
 const char* kLongNotice = "Saving failed: the data folder is full or read-only. Your progress may be lost.";
 
@@ -332,6 +365,36 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
          t.Click("DesignShopButton");
          t.Click("DesignBuy2");
        }},
+      {"too little gold for the item", "Menue",
+       [](LayoutTest& t) {
+         t.Click("DesignShopButton");
+         t.Click("DesignBuy2");
+         ASSERT_TRUE(t.engine_->CurrentScene().Find("BuyMissing")->ActiveInHierarchy());
+         t.Click("ConfirmBuy");
+         ASSERT_TRUE(t.engine_->CurrentScene().Find("TooLessGoldText"));
+       }},
+      {"too little gold for a background", "Menue",
+       [](LayoutTest& t) {
+         t.Click("BackgroundShopButton");
+         t.Click("BackgroundBuy2");
+         t.Click("ConfirmBuy");
+       }},
+      {"round with the perfect tip", "Game",
+       [](LayoutTest& t) {
+         engine::Preferences::SetString(PlayHint::perfectTipKey, "0");  // shown once for good otherwise
+         // From the middle of the starting block to a block width past its right end.
+         engine::Scene& round = t.engine_->CurrentScene();
+         const engine::Camera* cam = engine::Camera::Main(round);
+         const engine::Vec3 at = round.Find("StartBlock")->GetTransform().Position();
+         const float w = static_cast<float>(t.engine_->GetInput().screenWidth);
+         const float from = cam->WorldToScreenPoint(at).x / w;
+         const float to = cam->WorldToScreenPoint({at.x + 2, at.y, at.z}).x / w;
+         t.Drag({from, 0.45f}, {to, 0.45f}, true);
+         for (int i = 0; i < 120 && !t.OverlayShows("HintPerfect"); ++i) t.Frames(1);
+         ASSERT_TRUE(t.OverlayShows("HintPerfect"));
+         engine::Preferences::SetString(PlayHint::landingsKey, "0");  // the cases after still see the hint
+       },
+       Keep::TopRightCorner, "PauseButton"},
       {"round with the hint showing", "Game", [](LayoutTest& t) { ASSERT_TRUE(t.OverlayShows("HintText")); },
        Keep::TopRightCorner, "PauseButton"},
       {"round with the pause menu open", "Game",
@@ -367,11 +430,10 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
        }},
   };
   for (const Shape& s : kShapes) {
-    for (const bool notch : {false, true}) {
+    for (const auto& [insets, insetsName] : InsetsFor(s)) {
       for (const bool notice : {false, true}) {
         for (const ScreenCase& screen : screens) {
-          const std::string what =
-              Name(s) + (notch ? " notched" : "") + (notice ? " with a notice" : "") + ", " + screen.name;
+          const std::string what = Name(s) + insetsName + (notice ? " with a notice" : "") + ", " + screen.name;
           SCOPED_TRACE(what);
           ResetGameClassState();
           engine::AudioCues::SetMuted(false);
@@ -380,7 +442,7 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
             engine::Notice::Set(kLongNotice);
           else
             engine::Notice::Clear();
-          Open(s, notch ? Notched(s) : engine::Insets{}, screen.scene);
+          Open(s, insets, screen.scene);
           screen.reach(*this);
           Frames(1);
           if (notice) {
@@ -396,36 +458,34 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
   }
 }
 
-// The event texts of a round as the block behaviour shows them: all five at
-// their shared anchored position at once, with the cost text of a drop. Each
+// The event texts of a round as the block behaviour shows them: all five kinds
+// at their shared anchored position at once, two perfect placements' words and
+// counts, and the cost text of a drop. Each
 // must be readable, apart from the others and the HUD, in every frame it lives.
 TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
   for (const Shape& s : kShapes) {
-    for (const bool notch : {false, true}) {
-      const std::string what = Name(s) + (notch ? " notched" : "");
+    for (const auto& [insets, insetsName] : InsetsFor(s)) {
+      const std::string what = Name(s) + insetsName;
       SCOPED_TRACE(what);
       ResetGameClassState();
-      Open(s, notch ? Notched(s) : engine::Insets{}, "Game");
+      Open(s, insets, "Game");
       engine::Scene& scene = engine_->CurrentScene();
       const auto* cube = scene.Find("StartBlock")->GetComponent<Cube_Script>();
       auto* game = scene.Find("GameMain")->GetComponent<GameMain>();
       ASSERT_TRUE(cube && game);
       engine::Transform& canvas = cube->Canvas->GetTransform();
-      const std::pair<SceneObject*, const char*> shown[] = {
-          {cube->textEventPerfekt_o.Get(), "25x"},
-          {cube->textEventPlus_o.Get(), "+$1 015.00"},
-          {cube->textGetPointMultiplikator_o.Get(), "x12"},
-          {cube->textLostPointMultiplikator_o.Get(), "x12"},
-          {cube->getPointsForHightText_o.Get(), "1 000 Meter"},
-      };
-      for (const auto& [templ, text] : shown) {
-        ASSERT_NE(templ, nullptr);
-        SceneObject* copy = engine_->Instantiate(*templ);
-        engine::FindTextLabel(*copy)->text = text;
-        copy->GetTransform().SetParent(&canvas, true);
-        copy->GetComponent<engine::RectTransform>()->SetAnchoredPosition({-20, -370});
-        copy->SetActive(true);
+      // Every kind at once as the block behaviour shows them over the tower's
+      // top, with the word of a perfect placement, and a second perfect
+      // placement (word and count) before the first one's are gone.
+      auto* top = scene.Find("StartBlock")->GetComponent<Cube_Script>();
+      for (int twice = 0; twice < 2; ++twice) {
+        top->ShowPerfectWord();
+        top->PLayEventAnimation(0, 25 + twice);
       }
+      top->PLayEventAnimation(1, 1015);
+      top->PLayEventAnimation(2, 12);
+      top->PLayEventAnimation(3, 12);
+      top->PLayEventAnimation(4, 1000);
       SceneObject* costTemplate = game->textEventMinus_o.Get();
       SceneObject* cost = engine_->Instantiate(*costTemplate);
       cost->GetTransform().SetParent(&canvas, true);

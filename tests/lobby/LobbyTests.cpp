@@ -80,7 +80,6 @@ class LobbyTest : public GameTestBase {
     }
     return out;
   }
-
 };
 
 TEST_F(LobbyTest, FirstRunCreatesSavesAndShowsTheRecord) {
@@ -280,8 +279,9 @@ TEST_F(LobbyTest, BuyingTheSecondDesignWithMoreExactlyAndLessThanEnoughGold) {
     const char* eventText;
     Vec2 at;
   };
-  for (const Case& c : {Case{1300, true, 100, "PayGoldText", {623, 377}}, Case{1200, true, 0, "PayGoldText", {623, 377}},
-                        Case{1100, false, 1100, "TooLessGoldText", {0, 0}}}) {
+  for (const Case& c :
+       {Case{1300, true, 100, "PayGoldText", {623, 377}}, Case{1200, true, 0, "PayGoldText", {623, 377}},
+        Case{1100, false, 1100, "TooLessGoldText", {0, 0}}}) {
     SCOPED_TRACE(c.gold);
     engine::Preferences::SetString("game", "0");
     OpenLobby();
@@ -311,6 +311,52 @@ TEST_F(LobbyTest, BuyingTheSecondDesignWithMoreExactlyAndLessThanEnoughGold) {
     EXPECT_EQ(EventTexts(c.eventText).size(), 1u);
     Step(2);
     EXPECT_TRUE(EventTexts(c.eventText).empty());
+  }
+}
+
+// The question shows the item as its showcase does and, when the gold is
+// short, how much is missing; the too-little-gold message then shows over the
+// heading row, clear of the items and their buttons. The panel hides what lies
+// under it.
+TEST_F(LobbyTest, BuyQuestionShowsTheItemAndWhatGoldIsMissing) {
+  struct Case {
+    const char* shop;
+    const char* buy;
+    int gold;
+    const char* missing;  // nullptr: enough gold
+  };
+  for (const Case& c : {Case{"DesignShopButton", "DesignBuy2", 100, "You need 1 100 more gold"},
+                        Case{"DesignShopButton", "DesignBuy2", 1200, nullptr},
+                        Case{"BackgroundShopButton", "BackgroundBuy2", 5, "You need 1 995 more gold"}}) {
+    SCOPED_TRACE(std::string(c.buy) + " with " + std::to_string(c.gold));
+    OpenLobby();
+    Data().gold = c.gold;
+    ASSERT_TRUE(Click(c.shop));
+    ASSERT_TRUE(Click(c.buy));
+    const bool design = std::string(c.shop) == "DesignShopButton";
+    const auto& item = design ? Lobby().materials[1] : Lobby().backgrounds[1];
+    const engine::Image* picture = Find("BuyPicture")->GetComponent<engine::Image>();
+    EXPECT_TRUE(Find("BuyPicture")->ActiveInHierarchy());
+    EXPECT_EQ(picture->texture, item->texture);
+    EXPECT_EQ(picture->color.a, 1.0f);
+    EXPECT_EQ(Shown("BuyMissing"), c.missing != nullptr);
+    if (c.missing) {
+      EXPECT_EQ(Text("BuyMissing"), c.missing);
+    }
+    EXPECT_EQ(Find("BuyCheckBox")->GetComponent<engine::Image>()->color.a, 1.0f) << "solid";
+    if (!c.missing) continue;
+
+    ASSERT_TRUE(Click("ConfirmBuy"));
+    const std::vector<SceneObject*> texts = EventTexts("TooLessGoldText");
+    ASSERT_EQ(texts.size(), 1u);
+    const engine::Input& in = engine_->GetInput();
+    engine::ScreenBox message, row;
+    ASSERT_TRUE(engine::ScreenRectOf(*texts[0], in.screenWidth, in.screenHeight, message));
+    ASSERT_TRUE(engine::ScreenRectOf(*Find(design ? "DesignMessageRow" : "BackgroundMessageRow"), in.screenWidth,
+                                     in.screenHeight, row));
+    EXPECT_NEAR(message.x, row.x, 0.01f);
+    EXPECT_NEAR(message.y, row.y, 0.01f);
+    EXPECT_EQ(texts[0]->GetComponent<engine::RectTransform>()->AnchoredPosition(), Vec2(0, 0));
   }
 }
 

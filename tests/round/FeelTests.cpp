@@ -57,6 +57,21 @@ class FeelTest : public GameRoundFixture {
     engine_->Frame(kDt);
   }
 
+  // A finger on an overlay control, as the touch screen reports it: down, held, lifted, gone.
+  void TouchTap(SceneObject& control) {
+    engine::Input& in = engine_->GetInput();
+    in.deviceType = engine::DeviceType::Handheld;
+    engine::Vec2 at;
+    ASSERT_TRUE(engine_->OverlayUi().ScreenCentre(control, at, in.screenWidth, in.screenHeight));
+    for (engine::TouchPhase phase :
+         {engine::TouchPhase::Began, engine::TouchPhase::Stationary, engine::TouchPhase::Ended}) {
+      in.SetTouches({engine::Touch{1, at, phase}});
+      engine_->Frame(kDt);
+    }
+    in.SetTouches({});
+    engine_->Frame(kDt);
+  }
+
   // Drops a block exactly as wide as the top one, over it, and waits for the landing.
   void LandPerfect() {
     // A hair inside the top block's edges, so float rounding cannot make it overhang.
@@ -167,6 +182,72 @@ TEST_F(FeelTest, PauseButtonOpensTheMenuAndItsPressMakesNoBlock) {
   EXPECT_FALSE(engine_->RequestPause(true)) << "Escape is free for other uses then";
 }
 
+// The lifted finger still counts as one touch in its last frame, after the
+// control has taken the release: that frame must not start a block either.
+TEST_F(FeelTest, ATouchOnAnOverlayControlNeverReachesTheDrag) {
+  StartRound();
+  Frames(1);
+  const int thrown = Game().thrownAway;
+  TouchTap(Overlay("PauseButton"));
+  EXPECT_TRUE(Pause().IsOpen());
+  EXPECT_EQ(InHand(), nullptr);
+  EXPECT_FALSE(Hint().PriceShown()) << "no price behind the menu";
+
+  TouchTap(Overlay("SoundSwitch"));
+  EXPECT_TRUE(Pause().IsOpen()) << "the switch keeps the menu";
+  TouchTap(Overlay("SoundSwitch"));
+  TouchTap(Overlay("ResumeButton"));
+  EXPECT_FALSE(engine_->Paused());
+  Frames(3);
+  EXPECT_EQ(InHand(), nullptr);
+  EXPECT_TRUE(GameMain::canCreateNewCube);
+  EXPECT_EQ(Game().thrownAway, thrown) << "not even a block thrown away";
+  EXPECT_FALSE(Hint().NudgeShown());
+
+  TouchTap(Overlay("PauseButton"));
+  TouchTap(Overlay("GiveUpButton"));
+  Frames(2);
+  EXPECT_EQ(UiController::deadMessage, GameMain::giveUpMessage);
+  EXPECT_EQ(InHand(), nullptr);
+  EXPECT_FALSE(Hint().PriceShown());
+
+  // A touch on the open sky still draws a block.
+  StartRound();
+  engine::Input& in = engine_->GetInput();
+  in.SetTouches({engine::Touch{2, {512, 256}, engine::TouchPhase::Began}});
+  Frames(1);
+  EXPECT_NE(InHand(), nullptr);
+  in.SetTouches({});
+  Frames(1);
+  in.deviceType = engine::DeviceType::Desktop;
+}
+
+TEST_F(FeelTest, HintAndNudgeStepAsideWhileThePauseMenuShows) {
+  for (const bool nudge : {false, true}) {
+    SCOPED_TRACE(nudge ? "nudge" : "hint");
+    StartRound();
+    Frames(1);
+    if (nudge) {
+      PointerAt(0, true);  // a tap earns the nudge
+      Release(0);
+      ASSERT_TRUE(Hint().NudgeShown());
+    } else {
+      ASSERT_TRUE(Hint().HintShown());
+    }
+    Tap(Overlay("PauseButton"));
+    ASSERT_TRUE(Pause().IsOpen());
+    EXPECT_FALSE(Hint().HintShown());
+    EXPECT_FALSE(Hint().NudgeShown());
+    engine_->RequestPause(true);  // Escape: still open, still hidden
+    Frames(2);
+    EXPECT_FALSE(Hint().HintShown());
+    EXPECT_FALSE(Hint().NudgeShown());
+    engine_->RequestPause(false);
+    Frames(1);
+    EXPECT_EQ(Hint().HintShown() || Hint().NudgeShown(), true) << "back once the menu closes";
+  }
+}
+
 TEST_F(FeelTest, ALoadEndsThePause) {
   StartRound();
   Pause().Open();
@@ -199,8 +280,8 @@ TEST_F(FeelTest, SoundSwitchSharesTheStoredChoice) {
 
 // ---- Give up ----
 
-// Give up and a real miss, each after one landed block: the same message, the
-// same award and highscore, and the same saved bytes.
+// Give up and a real miss, each after one landed block: each its own heading,
+// the same award and highscore, and the same saved bytes.
 TEST_F(FeelTest, GiveUpEndsTheRoundAsAMissDoes) {
   std::string saves[2];
   for (int giveUp = 0; giveUp < 2; ++giveUp) {
@@ -218,9 +299,11 @@ TEST_F(FeelTest, GiveUpEndsTheRoundAsAMissDoes) {
       Release(11);
     }
     for (int i = 0; i < 300 && UiController::deadMessage.empty(); ++i) Frames(1);
-    EXPECT_EQ(UiController::deadMessage, "You missed the platform");
+    EXPECT_EQ(UiController::deadMessage, giveUp ? "You gave up" : "You missed the platform");
     Frames(2);
     EXPECT_TRUE(Object("LostPopup").ActiveSelf());
+    EXPECT_EQ(engine::FindTextLabel(Object("DeadMessage"))->text, UiController::deadMessage);
+    EXPECT_EQ(engine_->Shake().Active(), !giveUp) << "only a miss shakes the screen";
     ASSERT_TRUE(MenueMain::gameData);
     EXPECT_EQ(MenueMain::gameData->gold, 100 + 1) << "first-run gold plus one point";
     EXPECT_EQ(MenueMain::gameData->hightScore, 1);
@@ -233,6 +316,8 @@ TEST_F(FeelTest, GiveUpEndsTheRoundAsAMissDoes) {
 // ---- First-play hint ----
 
 TEST_F(FeelTest, HintTeachesUntilThreeLandingsAndRemembersThem) {
+  // The perfect tip after a trimmed landing would take the hint's turn.
+  engine::Preferences::SetString(PlayHint::perfectTipKey, "1");
   StartRound();
   Frames(1);
   EXPECT_TRUE(Hint().HintShown());
@@ -264,6 +349,34 @@ TEST_F(FeelTest, HintTeachesUntilThreeLandingsAndRemembersThem) {
   EXPECT_FALSE(Hint().HintShown()) << "learnt for good";
   LandPerfect();
   EXPECT_EQ(PlayHint::Landings(), 3) << "no more counting";
+}
+
+// The first landing that loses an overhang tells what a perfect one is, once for good.
+TEST_F(FeelTest, TheFirstTrimmedLandingTellsHowToLandAPerfect) {
+  StartRound();
+  LandPerfect();
+  EXPECT_FALSE(Hint().TipShown()) << "a perfect landing needs no tip";
+  auto landTrimmed = [this] {
+    const float x = GameMain::oldcube_o->GetTransform().Position().x;
+    DragTo(x, x + 2);  // half over the top block
+    Release(x + 2);
+    for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
+    Frames(1);
+  };
+  landTrimmed();
+  ASSERT_TRUE(Hint().TipShown());
+  EXPECT_EQ(engine::FindTextLabel(Overlay("HintPerfect"))->text, "Land inside the top block for a Perfect");
+  EXPECT_FALSE(Hint().HintShown()) << "one line at a time";
+  Seconds(2.8);
+  EXPECT_TRUE(Hint().TipShown());
+  Seconds(0.3);
+  EXPECT_FALSE(Hint().TipShown());
+  landTrimmed();
+  EXPECT_FALSE(Hint().TipShown()) << "once";
+  engine::Preferences::Reload();
+  StartRound();
+  landTrimmed();
+  EXPECT_FALSE(Hint().TipShown()) << "once for good, across runs";
 }
 
 TEST_F(FeelTest, AThrownAwayBlockShowsTheNudgeForAMoment) {

@@ -518,3 +518,85 @@ TEST_F(GameRoundFixture, CameraShowsThePlayFieldOnAnyWindowShape) {
     EXPECT_GE(c.y + s.y / 2, maxY);
   }
 }
+
+// Portrait phones frame the round so that the top of the stack, where the
+// blocks land, stays between 55 % and 70 % of the height from the top as the
+// tower grows and the camera rises with it, the base's whole travel and the
+// sign's place in the width, the base itself on screen.
+TEST_F(GameRoundFixture, PortraitKeepsTheLandingZoneUnderTheThumb) {
+  for (const auto& [w, h] : {std::pair{1080, 2340}, std::pair{1170, 2532}, std::pair{720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    engine_->GetInput().screenWidth = w;
+    engine_->GetInput().screenHeight = h;
+    engine_->LoadScene("Game");  // the scene's own camera
+    engine_->Frame(kDt);
+    BaseController::speed = 0;
+    engine::Camera* camera = Object("MainCamera").GetComponent<engine::Camera>();
+    auto* rise = Object("MainCamera").GetComponent<CameraAnimtionHelper>();
+    for (int landed = 0; landed < 12; ++landed) {
+      float minX, minY, maxX, maxY;
+      camera->VisibleRect(minX, minY, maxX, maxY);
+      const float top = GameMain::Blockhight + 0.25f;
+      const float share = (maxY - top) / (maxY - minY);
+      EXPECT_GE(share, 0.55f) << landed;
+      EXPECT_LE(share, 0.70f) << landed;
+      EXPECT_LE(minX, -7.9f);
+      EXPECT_GE(maxX, 7.9f);
+      EXPECT_GE(maxX, 8.76f);
+      const engine::Transform& base = Object("Base").GetTransform();
+      EXPECT_GT(base.Position().y - base.WorldScale().y * 0.5f, minY) << "the base stands on screen";
+      // A landing: the stack grows a block and the camera rises with it.
+      GameMain::Blockhight += 0.5f;
+      rise->MoveUp();
+      Frames(40);
+    }
+  }
+}
+
+// The meter sign, drawn at the side the tower leaves free, is whole on screen
+// and clear of the tower at its own height, wherever the base has carried the
+// tower and whatever the window's shape.
+TEST_F(GameRoundFixture, TheMeterSignIsWholeOnScreenAndClearOfTheTower) {
+  const std::pair<int, int> shapes[] = {{1080, 2340}, {1170, 2532}, {820, 1180}, {768, 1024},  {2560, 800},
+                                        {2532, 1170}, {844, 390},   {480, 320},  {1000, 1000}, {1280, 720}};
+  for (const auto& [w, h] : shapes) {
+    for (const float baseX : {-3.9f, 0.0f, 3.9f}) {
+      for (const float topWidth : {2.0f, 6.0f}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << ", base at " << baseX << ", top block " << topWidth);
+        engine_->GetInput().screenWidth = w;
+        engine_->GetInput().screenHeight = h;
+        engine_->LoadScene("Game");
+        engine_->Frame(kDt);
+        BaseController::speed = 0;
+        engine::Transform& base = Object("Base").GetTransform();
+        base.SetPosition({baseX, base.Position().y, 0});
+        engine::Transform& top = Object("StartBlock").GetTransform();
+        top.SetParent(nullptr, true);
+        top.SetLocalScale({topWidth, 0.5f, 2});
+        top.SetParent(&base, true);
+        // The sign at the top block's height, as when the tower reaches it.
+        engine::SceneObject& sign = Object("MeterText");
+        sign.SetActive(true);
+        sign.GetTransform().SetPosition({8.76f, top.Position().y, 0});
+        Frames(2);
+        float minX, minY, maxX, maxY;
+        Object("MainCamera").GetComponent<engine::Camera>()->VisibleRect(minX, minY, maxX, maxY);
+        const engine::Transform& plate = Object("MeterPlate").GetTransform();
+        const float left = plate.Position().x - plate.WorldScale().x * 0.5f;
+        const float right = plate.Position().x + plate.WorldScale().x * 0.5f;
+        EXPECT_GE(left, minX);
+        EXPECT_LE(right, maxX);
+        EXPECT_GE(plate.Position().y - plate.WorldScale().y * 0.5f, minY);
+        EXPECT_LE(plate.Position().y + plate.WorldScale().y * 0.5f, maxY);
+        const float topLeft = top.Position().x - top.WorldScale().x * 0.5f;
+        const float topRight = top.Position().x + top.WorldScale().x * 0.5f;
+        EXPECT_TRUE(right <= topLeft || left >= topRight)
+            << "sign " << left << ".." << right << " over the tower " << topLeft << ".." << topRight;
+        // The letters are on the plate.
+        const engine::Transform& face = Object("MeterFace").GetTransform();
+        EXPECT_LE(face.Position().x, right);
+        EXPECT_GE(face.Position().x, left);
+      }
+    }
+  }
+}

@@ -2,6 +2,7 @@
 // have, with the long numbers a seasoned player sees: the canvas drawer logs
 // each label it had to draw past the edge of its box.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,8 +30,23 @@ namespace {
 
 struct Shape {
   int w, h;
+  engine::Insets safeArea{};
 };
-constexpr Shape kShapes[] = {{1080, 2340}, {720, 1280}, {1280, 720}, {1920, 1080}, {2560, 800}, {480, 320}};
+// Desktop windows, then the phone browser's: 390x844 CSS pixels and at three
+// device pixels each, 844x390 with its notch and home bar (in CSS pixels and
+// at three device pixels), and a tablet's 820x1180.
+const Shape kShapes[] = {{1080, 2340},
+                         {720, 1280},
+                         {1280, 720},
+                         {1920, 1080},
+                         {2560, 800},
+                         {480, 320},
+                         {390, 844, {0, 47, 0, 34}},
+                         {1170, 2532, {0, 141, 0, 102}},
+                         {844, 390, {47, 0, 47, 34}},
+                         {2532, 1170, {141, 0, 141, 102}},
+                         {2532, 1170, {0, 141, 0, 102}},
+                         {820, 1180}};
 
 // Through the lobby, every shop page and the confirm panel.
 constexpr const char* kLobbyTour =
@@ -82,6 +98,8 @@ constexpr const char* kRoundTour =
 class TextFitInWindow : public ::testing::Test {
  protected:
   void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     engine::Notice::Clear();
     engine::Random::ClearProcessSeed();
     engine::DataDirectory::ClearOverride();
@@ -90,8 +108,10 @@ class TextFitInWindow : public ::testing::Test {
   // A returning player's folder: a fortune in gold and a best the round
   // below beats; or a save that cannot be read, with the longest notice.
   void Start(const std::string& scene, bool unreadable = false) {
-    const std::string dir = ::testing::TempDir() + "tower-sdl-text-fit";
+    // One folder per process: other runs of this test may be going on at once.
+    const std::string dir = ::testing::TempDir() + "tower-sdl-text-fit-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
+    dir_ = dir;
     engine::DataDirectory::SetOverride(dir);
     engine::Preferences::Reload();
     ResetGameClassState();
@@ -120,6 +140,7 @@ class TextFitInWindow : public ::testing::Test {
     engine::sdl::WindowOptions options;
     options.width = s.w;
     options.height = s.h;
+    options.safeArea = s.safeArea;
     long frame = 0;
     RunAndShoot(
         *engine_, frames,
@@ -142,6 +163,7 @@ class TextFitInWindow : public ::testing::Test {
   }
 
   std::unique_ptr<engine::Engine> engine_;
+  std::string dir_;
 };
 
 TEST_F(TextFitInWindow, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
