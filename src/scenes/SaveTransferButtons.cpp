@@ -75,14 +75,11 @@ void AddSaveTransferButtons(engine::Scene& scene, engine::SceneObject& home, eng
   if (!engine::FileTransfer::Available()) return;
   if (engine::Notice::Current() == kDropInLobby) engine::Notice::Clear();
   // The footer's free middle in landscape, the free row above the footer in portrait.
-  // Two points under the smallest text, so each caption keeps a margin inside
-  // its button at a landscape phone's size (still 14 px and more there).
-  constexpr float kCaption = kMinFont - 2;
   engine::Button* exportButton = MakeButton(scene, home, "ExportSaveButton", "Export save", kBottom, {-102, 62},
-                                            {196, kMinTouch}, kQuiet, kCaption);
+                                            {196, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*exportButton, {kBottom, {-166, 166}, {310, kMinTouch}});
   engine::Button* importButton = MakeButton(scene, home, "ImportSaveButton", "Import save", kBottom, {102, 62},
-                                            {196, kMinTouch}, kQuiet, kCaption);
+                                            {196, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*importButton, {kBottom, {166, 166}, {310, kMinTouch}});
   engine::TextLabel* line = Label(scene, home, "SaveTransferStatus", "", kTop, {0, -224}, {1000, 36}, 24, kSoftText);
   SetPortrait(*line, {kBottom, {0, 240}, {680, 36}});
