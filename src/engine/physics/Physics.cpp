@@ -260,7 +260,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     SceneObject& o = r.GetObject();
     Entry* e = nullptr;
     for (const auto& c : o.Components()) {
-      auto* bc = dynamic_cast<BoxCollider*>(c.get());
+      auto* bc = As<BoxCollider>(c.get());
       if (bc && bc->state_ && !Of(bc->state_)->rigid) {
         e = Of(bc->state_);
         break;
@@ -307,8 +307,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     SceneObject& o = c.GetObject();
     Entry* e = nullptr;
     for (const auto& comp : o.Components()) {
-      if (auto* other = dynamic_cast<BoxCollider*>(comp.get()); other && other->state_) return;  // one per object
-      auto* r = dynamic_cast<RigidBody*>(comp.get());
+      if (auto* other = As<BoxCollider>(comp.get()); other && other->state_) return;  // one per object
+      auto* r = As<RigidBody>(comp.get());
       if (r && r->state_ && !e) e = Of(r->state_);
     }
     if (!e) e = &NewEntry(o);
@@ -424,7 +424,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
   static const Entry* EntryOf(const SceneObject& o) {
     for (const auto& c : o.Components()) {
-      if (const auto* r = dynamic_cast<const RigidBody*>(c.get()); r && r->state_) return Of(r->state_);
+      if (const auto* r = As<const RigidBody>(c.get()); r && r->state_) return Of(r->state_);
     }
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/core/Scene.h"
@@ -392,6 +393,91 @@ TextLabel* FindTextLabel(SceneObject& object) { return object.GetComponentInChil
 
 // ---- UiSystem ----
 
+// The objects a layout walks (in walk order) and the values it read, as of
+// the last layout this system ran.
+struct UiSystem::LayoutCache {
+  struct Node {
+    RectTransform* rect = nullptr;
+    SafeArea* safe = nullptr;
+    OrientedLayout* oriented = nullptr;
+    Canvas* canvas = nullptr;
+  };
+  const Scene* scene = nullptr;
+  std::uint64_t structure = 0;
+  std::vector<SceneObject*> roots;  // root canvases, shown or not
+  std::vector<Node> nodes;
+  std::vector<float> inputs;
+  std::vector<float> scratch;
+
+  void Collect(Scene& s) {
+    scene = &s;
+    structure = s.StructureStamp();
+    roots.clear();
+    nodes.clear();
+    for (SceneObject* o : s.Roots()) {
+      if (!o->IsDestroyed() && o->GetComponent<Canvas>()) {
+        roots.push_back(o);
+        CollectWalk(*o);
+      }
+    }
+  }
+  void CollectWalk(SceneObject& o) {
+    if (o.IsDestroyed()) return;
+    Node n{o.GetComponent<RectTransform>(), o.GetComponent<SafeArea>(), o.GetComponent<OrientedLayout>(),
+           o.GetComponent<Canvas>()};
+    if (n.rect || n.safe || n.oriented || n.canvas) nodes.push_back(n);
+    for (Transform* ch : o.GetTransform().Children()) CollectWalk(ch->GetObject());
+  }
+  // Everything the layout reads, in one row of numbers.
+  void Gather(const Input& in, std::vector<float>& out) const {
+    out.clear();
+    out.insert(out.end(), {static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight), in.safeArea.left,
+                           in.safeArea.top, in.safeArea.right, in.safeArea.bottom});
+    for (const SceneObject* r : roots) out.push_back(r->ActiveSelf() ? 1.0f : 0.0f);
+    for (const Node& n : nodes) {
+      if (const Canvas* c = n.canvas) {
+        out.insert(out.end(), {c->referenceResolution.x, c->referenceResolution.y, c->matchWidthOrHeight,
+                               static_cast<float>(c->screenMatch)});
+      }
+      if (const RectTransform* r = n.rect) {
+        out.insert(out.end(),
+                   {r->anchorMin.x, r->anchorMin.y, r->anchorMax.x, r->anchorMax.y, r->sizeDelta.x, r->sizeDelta.y});
+        if (n.safe) {
+          const Vec3 p = r->GetTransform().LocalPosition();
+          out.insert(out.end(), {n.safe->margin, p.x, p.y});
+        }
+      }
+      if (n.oriented) out.push_back(static_cast<float>(n.oriented->applied_));
+    }
+  }
+};
+
+UiSystem::UiSystem() : cache_(std::make_unique<LayoutCache>()) {}
+UiSystem::~UiSystem() = default;
+
+bool UiSystem::LayoutIfChanged(Scene& scene) {
+  LayoutCache& c = *cache_;
+  const Input& in = scene.GetEngine().GetInput();
+  if (c.scene != &scene || c.structure != scene.StructureStamp()) {
+    c.Collect(scene);
+    c.inputs.clear();  // a new structure always lays out
+  }
+  std::vector<float>& now = c.scratch;
+  c.Gather(in, now);
+  // Bitwise, so a NaN somewhere compares equal to itself.
+  if (!c.inputs.empty() && now.size() == c.inputs.size() &&
+      std::memcmp(now.data(), c.inputs.data(), now.size() * sizeof(float)) == 0)
+    return false;
+  Layout(scene);
+  // The layout moves and sizes rects itself; what it leaves is the new baseline.
+  if (c.structure == scene.StructureStamp()) {
+    c.Gather(in, c.inputs);
+  } else {
+    c.scene = nullptr;
+  }
+  return true;
+}
+
 void UiSystem::Layout(Scene& scene) {
   for (Canvas* c : CanvasesInDrawOrder(scene)) {
     int w, h;
@@ -422,7 +508,7 @@ bool UiSystem::ScreenCentre(SceneObject& object, Vec2& out, int screenW, int scr
 }
 
 void UiSystem::ProcessInput(Scene& scene, const Input& input) {
-  Layout(scene);
+  LayoutIfChanged(scene);
   const bool down = input.PointerDown();
   Vec2 pos = lastPointer_;
   if (input.deviceType == DeviceType::Desktop || !input.RawTouches().empty()) pos = input.PointerPosition();
