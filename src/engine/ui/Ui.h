@@ -84,9 +84,12 @@ class RectTransform : public ComponentOf<RectTransform> {
   // When the parent's size changed since the last layout (a window of another
   // shape), moves the rect with its anchor point so its anchored position stays.
   void FollowParentResize();
+  // The same with the parent's size already known (as ParentSize gives it).
+  void FollowParentResize(Vec2 parentSize);
   void RemapReferences(const ReferenceMap& m) override;
 
  private:
+  friend class UiSystem;
   Vec2 AnchorPointInParent() const;
   Vec2 AnchorPointFor(Vec2 parentSize) const;
   Vec2 ParentSize() const;
