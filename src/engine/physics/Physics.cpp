@@ -21,8 +21,6 @@ constexpr float kMinArea = 1e-6f;
 constexpr float kMinMass = 1e-6f;
 // Far larger boxes break the solver's float arithmetic.
 constexpr float kMaxSide = 1e4f;
-constexpr int kVelocityIterations = PhysicsWorld::kVelocityIterations;
-constexpr int kPositionIterations = PhysicsWorld::kPositionIterations;
 // A contact dropped by a type change is found again only at the end of the
 // next step and begins in the one after; one dropped by a reshape in the next.
 constexpr int kHoldSteps = 2;

@@ -114,7 +114,8 @@ struct Surface {
   }
 };
 
-// A small procedural icon: three stacked blocks.
+#ifndef __EMSCRIPTEN__
+// A small procedural icon: three stacked blocks. (The page has its own icons.)
 void SetIcon(SDL_Window* window) {
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;
@@ -130,6 +131,7 @@ void SetIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
 }
+#endif
 
 bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 
@@ -346,7 +348,9 @@ class WindowRun::Session {
       Log::Error("cannot open an OpenGL window: " + error);
       return false;
     }
+#ifndef __EMSCRIPTEN__
     SetIcon(surface.window);
+#endif
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive vsync where there is one
     auto glString = [&](GLenum what) {
       const auto* v = reinterpret_cast<const char*>(surface.gl.GetString(what));
@@ -518,7 +522,6 @@ class WindowRun::Session {
   }
 
  private:
-
   engine::Engine& engine_;
   const WindowOptions& o_;
   const BeforeFrame& beforeFrame_;
@@ -548,7 +551,8 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options, const Before
 }
 
 WindowRun::WindowRun(engine::Engine& engine, const WindowOptions& options, BeforeFrame beforeFrame)
-    : options_(options), beforeFrame_(std::move(beforeFrame)),
+    : options_(options),
+      beforeFrame_(std::move(beforeFrame)),
       session_(std::make_unique<Session>(engine, options_, beforeFrame_)) {}
 WindowRun::~WindowRun() = default;
 bool WindowRun::Start() { return session_->Start(); }
