@@ -294,6 +294,17 @@ void Audio::SetMuted(bool muted) {
     StopAll();
     return;
   }
+  StartOpening();
+}
+
+void Audio::Gesture() {
+  if (gestured_) return;
+  gestured_ = true;
+  if (!muted_) StartOpening();
+}
+
+void Audio::StartOpening() {
+  if (!gestured_) return;
   if (opener_ || settled_.load(std::memory_order_acquire)) return;  // opening, open or tried once
   // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
   opener_ = SDL_CreateThread(&Audio::OpenerMain, "audio-open", this);

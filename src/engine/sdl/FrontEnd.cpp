@@ -435,6 +435,7 @@ class WindowRun::Session {
           if (!o_.ignoreRealPointer) pointer_.Handle(e);
           break;
       }
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) audio.Gesture();
     }
     return true;
   }
