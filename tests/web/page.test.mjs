@@ -134,3 +134,41 @@ test('the page ships the font cut to the game\'s characters, and it holds every 
       profile.remove();
     }
   });
+
+test('sound waits for the first touch, then a cue mixed in an audio worklet reaches the output', async () => {
+  const profile = profileDir();
+  const {context, page} = await launchPhone(profile.dir);
+  try {
+    await open(page, server.url + '?seed=3');
+    assert.equal(await page.evaluate(() => Boolean(Module.SDL2 && Module.SDL2.audioContext)), false,
+      'no audio context before the first touch');
+    // A touch on the empty middle of the lobby (no control there).
+    await page.touchscreen.tap(195, 420);
+    await page.waitForFunction(() => Module.towerAudio && Module.towerAudio.node &&
+      Module.SDL2.audioContext.state === 'running', null, {timeout: 10000});
+    const heard = await page.evaluate(() => new Promise((resolve) => {
+      const {ctx, node} = Module.towerAudio;
+      const ear = ctx.createAnalyser();
+      ear.fftSize = 2048;
+      node.connect(ear);
+      const buf = new Float32Array(ear.fftSize);
+      let peak = 0;
+      Module.towerAudioPlay('perfect', 1);
+      const end = performance.now() + 1500;
+      const listen = () => {
+        ear.getFloatTimeDomainData(buf);
+        for (const v of buf) peak = Math.max(peak, Math.abs(v));
+        if (peak > 0.01 || performance.now() > end) resolve({peak, worklet: node instanceof AudioWorkletNode});
+        else setTimeout(listen, 20);
+      };
+      listen();
+    }));
+    assert.ok(heard.worklet, 'the mixer is an AudioWorkletNode');
+    assert.ok(heard.peak > 0.01, `the cue is heard (peak ${heard.peak})`);
+    assert.ok(heard.peak <= 1, 'and clamped');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    profile.remove();
+  }
+});
