@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Targets.h"
 #include "TowerRig.h"
@@ -19,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Render.h"
 #include "engine/sdl/FrontEnd.h"
+#include "engine/sdl/Gl.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
 
@@ -172,6 +175,92 @@ BENCHMARK(BM_DrawFrame)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
+// The anchor of the window frame: a bare window of the same size and GL
+// context that draws one textured quad over the whole window each frame,
+// finishes it and swaps, as the game's frame does with its drawing.
+void BM_BareQuadFrame(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  const engine::sdl::WindowOptions o = BenchWindow();
+  SDL_Window* window = SDL_CreateWindow("bare quad", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  engine::sdl::GlApi gl;
+  std::string error;
+  if (!context || !gl.Load(engine::sdl::GlFlavour::Core33, error)) {
+    state.SkipWithError(error.empty() ? SDL_GetError() : error.c_str());
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    return;
+  }
+  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // as the game asks
+  const char* attributes[] = {"pos", nullptr};
+  const GLuint program = gl.BuildProgram(
+      "ATTR vec2 pos; VARY_OUT vec2 uv; void main() { uv = pos * 0.5 + 0.5; gl_Position = vec4(pos, 0.0, 1.0); }",
+      "VARY_IN vec2 uv; uniform sampler2D tex; void main() { FRAG_OUT = TEX(tex, uv); }", attributes, error);
+  // A 256x256 texture of the kind the game tiles: a checker of two colours.
+  std::vector<std::uint32_t> pixels(256 * 256);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) pixels[y * 256 + x] = ((x / 32 + y / 32) % 2) ? 0xFF3A6AE8u : 0xFF34B1F2u;
+  }
+  GLuint texture = 0, vbo = 0, vao = 0;
+  gl.GenTextures(1, &texture);
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (gl.GenVertexArrays) {
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+  }
+  const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  const std::uint32_t order[] = {0, 1, 2, 2, 1, 3};
+  GLuint ibo = 0;
+  gl.GenBuffers(1, &vbo);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+  gl.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  gl.GenBuffers(1, &ibo);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof order, order, GL_STATIC_DRAW);
+  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  gl.EnableVertexAttribArray(0);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  for (auto _ : state) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    gl.Viewport(0, 0, w, h);
+    gl.ClearColor(0.1f, 0.1f, 0.2f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.UseProgram(program);
+    gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    gl.Finish();
+    SDL_GL_SwapWindow(window);
+  }
+  if (program == 0) state.SkipWithError(("the quad's shader failed: " + error).c_str());
+  gl.DeleteBuffers(1, &vbo);
+  gl.DeleteBuffers(1, &ibo);
+  gl.DeleteTextures(1, &texture);
+  if (vao) gl.DeleteVertexArrays(1, &vao);
+  if (program) gl.DeleteProgram(program);
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BareQuadFrame)
+    ->Iterations(600)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
 void ReportTargets(bench::TargetReporter& r) {
   std::printf("\n== figures ==\n");
   const char* sizes[] = {"blocks:10", "blocks:1000", "blocks:10000"};
@@ -184,11 +273,16 @@ void ReportTargets(bench::TargetReporter& r) {
                   r.Counter("BM_DrawFrame", size, "visited"), r.Counter("BM_DrawFrame", size, "drawn"));
     }
   }
+  r.Figure("bare window, one textured full-screen quad", r.Seconds("BM_BareQuadFrame"), "ms", 1e-3);
   r.Figure("start to first frame", r.Seconds("BM_StartToFirstFrame"), "ms", 1e-3);
 
   std::printf("\n== targets ==\n");
   r.RatioAtMost("draw 10000/10", r.Seconds("BM_DrawFrame", "blocks:10000"), r.Seconds("BM_DrawFrame", "blocks:10"),
                 1.3);
+  for (const char* size : {"blocks:10", "blocks:10000"}) {
+    const std::string label = std::string("window frame/bare quad, ") + (size + 7) + " blocks";
+    r.RatioAtMost(label.c_str(), r.Seconds("BM_DrawFrame", size), r.Seconds("BM_BareQuadFrame"), 1.5);
+  }
   r.AtMost("start to first frame", r.Seconds("BM_StartToFirstFrame"), 0.1, "ms", 1e-3);
 }
 
@@ -207,7 +301,7 @@ int main(int argc, char** argv) {
     // The start first and alone, so that it pays what a real start pays
     // (loading the GL driver, the font), whatever order the frames run in.
     benchmark::RunSpecifiedBenchmarks(&reporter, "BM_StartToFirstFrame");
-    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_DrawFrame");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "BM_DrawFrame|BM_BareQuadFrame");
   } else {
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }

@@ -1,10 +1,13 @@
 // Headless costs: a frame against tower height, a whole long round, and the
 // save file. Run through scripts/bench, which also checks the targets.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,8 +83,116 @@ void BM_Frame(benchmark::State& state) {
   state.counters["ticking"] = static_cast<double>(ticking);
   state.counters["bodies"] = static_cast<double>(bodies);
   state.counters["objects"] = static_cast<double>(objects);
+  state.counters["proxies"] = engine.Physics().NativeWorld().GetProxyCount();
 }
 BENCHMARK(BM_Frame)
+    ->ArgName("blocks")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->MinTime(0.3)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The anchor of the frame: Box2D alone, stepping a copy of the bodies live in
+// the game's world at this tower height, with the game's fixed step and
+// iterations, the bodies the sliding base carries moved by SetTransform before
+// each step as the game moves them. No engine, no behaviours, no layout.
+struct BareWorld {
+  b2World world{b2Vec2(0, -9.81f)};
+  std::vector<b2Body*> carried;
+  float slide = 0;   // base speed, units a second
+  float offset = 0;  // how far the base slid; it turns back, as the game's does
+  std::int64_t accumulatorUs = 0;
+};
+
+std::unique_ptr<BareWorld> CopyOfLiveBodies(engine::Engine& engine) {
+  const b2World& game = engine.Physics().NativeWorld();
+  auto bare = std::make_unique<BareWorld>();
+  bare->world.SetGravity(game.GetGravity());
+  std::vector<std::pair<const b2Body*, b2Body*>> pairs;
+  for (const b2Body* b = game.GetBodyList(); b; b = b->GetNext()) {
+    if (!b->IsEnabled()) continue;
+    b2BodyDef def;
+    def.type = b->GetType();
+    def.position = b->GetPosition();
+    def.angle = b->GetAngle();
+    def.linearVelocity = b->GetLinearVelocity();
+    def.angularVelocity = b->GetAngularVelocity();
+    def.gravityScale = b->GetGravityScale();
+    def.fixedRotation = b->IsFixedRotation();
+    def.bullet = b->IsBullet();
+    def.awake = b->IsAwake();
+    b2Body* copy = bare->world.CreateBody(&def);
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.isSensor = f->IsSensor();
+      copy->CreateFixture(&fd);
+    }
+    pairs.emplace_back(b, copy);
+  }
+  // Which of them the base carries: those one game frame moves sideways alike.
+  std::vector<b2Vec2> before;
+  for (const auto& [g, c] : pairs) before.push_back(g->GetPosition());
+  constexpr float kDt = 1.0f / 60.0f;
+  engine.Frame(kDt);
+  float baseDx = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const b2Vec2 d = pairs[i].first->GetPosition() - before[i];
+    if (pairs[i].first->GetType() == b2_kinematicBody && d.x != 0.0f && d.y == 0.0f) baseDx = d.x;
+  }
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const b2Vec2 d = pairs[i].first->GetPosition() - before[i];
+    if (baseDx != 0.0f && std::fabs(d.x - baseDx) < 1e-4f && std::fabs(d.y) < 1e-4f)
+      bare->carried.push_back(pairs[i].second);
+  }
+  bare->slide = baseDx / kDt;
+  return bare;
+}
+
+// One per tower height, made once: the game's tower is rebuilt when another height ran in between.
+std::map<int, std::unique_ptr<BareWorld>> bareWorlds;
+
+void BM_Box2DAlone(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
+  std::unique_ptr<BareWorld>& bare = bareWorlds[blocks];
+  if (!bare) {
+    std::string error;
+    bench::TowerRig* rig = TowerOf(blocks, error);
+    if (!rig) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    bare = CopyOfLiveBodies(rig->Engine());
+  }
+  // The engine's clock: whole microseconds, a fixed step of 0.02 s.
+  constexpr std::int64_t kFrameUs = 16667, kStepUs = 20000;
+  for (auto _ : state) {
+    bare->accumulatorUs += kFrameUs;
+    while (bare->accumulatorUs >= kStepUs) {
+      bare->accumulatorUs -= kStepUs;
+      if (std::fabs(bare->offset) > 3.0f)
+        bare->slide = bare->offset > 0 ? -std::fabs(bare->slide) : std::fabs(bare->slide);
+      const float dx = bare->slide * 0.02f;
+      bare->offset += dx;
+      for (b2Body* b : bare->carried) {
+        b->SetTransform(b->GetPosition() + b2Vec2(dx, 0), b->GetAngle());
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+        for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+      }
+      bare->world.Step(0.02f, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
+    }
+  }
+  state.counters["bodies"] = bare->world.GetBodyCount();
+  state.counters["carried"] = static_cast<double>(bare->carried.size());
+}
+BENCHMARK(BM_Box2DAlone)
     ->ArgName("blocks")
     ->Arg(10)
     ->Arg(100)
@@ -190,6 +301,8 @@ void ReportTargets(bench::TargetReporter& r) {
   for (const char* size : sizes) {
     const std::string label = std::string("headless frame, ") + (size + 7) + " landed blocks";
     r.Figure(label.c_str(), r.Seconds("BM_Frame", size), "us", 1e-6);
+    const std::string bare = std::string("Box2D alone, the same live bodies at ") + (size + 7) + " blocks";
+    r.Figure(bare.c_str(), r.Seconds("BM_Box2DAlone", size), "us", 1e-6);
   }
   r.Figure("whole 1,000-block round, headless", r.Seconds("BM_Round1000"), "ms", 1e-3);
   r.Figure("save (with fsync)", r.Seconds("BM_Save"), "ms", 1e-3);
@@ -197,7 +310,11 @@ void ReportTargets(bench::TargetReporter& r) {
   r.Figure("load", r.Seconds("BM_Load"), "us", 1e-6);
 
   std::printf("\n== targets ==\n");
-  r.RatioAtMost("frame 10000/100", r.Seconds("BM_Frame", "blocks:10000"), r.Seconds("BM_Frame", "blocks:100"), 1.5);
+  for (const char* size : sizes) {
+    const std::string label = std::string("headless frame/Box2D alone, ") + (size + 7) + " blocks";
+    r.RatioAtMost(label.c_str(), r.Seconds("BM_Frame", size), r.Seconds("BM_Box2DAlone", size), 2.0);
+  }
+  r.RatioAtMost("frame 10000/100", r.Seconds("BM_Frame", "blocks:10000"), r.Seconds("BM_Frame", "blocks:100"), 1.1);
   r.AtMost("headless frame at 1000 blocks", r.Seconds("BM_Frame", "blocks:1000"), 50e-6, "us", 1e-6);
   r.AtMost("save", r.Seconds("BM_Save"), 1e-3, "ms", 1e-3);
   // Only the top of the tower may tick or keep a body, whatever its height.
@@ -223,6 +340,7 @@ int main(int argc, char** argv) {
   bench::TargetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   ReleaseTower();
+  bareWorlds.clear();
   benchmark::Shutdown();
   ReportTargets(reporter);
   return reporter.Failures() == 0 ? 0 : 1;

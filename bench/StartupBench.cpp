@@ -125,7 +125,7 @@ void ReportTargets(bench::TargetReporter& r) {
   r.Figure("start, tower --mute --frames 1 process", game, "ms", 1);
   r.Figure("start, tower first frame shown", gameShown, "ms", 1);
   std::printf("\n== targets ==\n");
-  r.RatioAtMost("start whole process tower/bare", game, bare, 1.5);
+  r.RatioAtMost("start whole process tower/bare", game, bare, 1.25);
   r.RatioAtMost("start first frame tower/bare", gameShown, bareShown, 1.5);
 }
 

@@ -12,7 +12,8 @@ const OUTSIDE_THE_SET = new Set(['sw.js', 'build.json']);
 export function pageSet(dir) {
   const files = {};
   for (const name of readdirSync(dir).sort()) {
-    if (OUTSIDE_THE_SET.has(name) || !statSync(path.join(dir, name)).isFile()) continue;
+    // The .br and .gz copies are the same files in another encoding, which the browser undoes.
+    if (OUTSIDE_THE_SET.has(name) || /\.(br|gz)$/.test(name) || !statSync(path.join(dir, name)).isFile()) continue;
     files[name] = createHash('sha256').update(readFileSync(path.join(dir, name))).digest('hex');
   }
   const id = createHash('sha256').update(JSON.stringify(files)).digest('hex');

@@ -17,6 +17,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  scene_->StructureChanged();
   GetEngine().ComponentAttached(ref);
 }
 
@@ -41,6 +42,7 @@ void Behaviour::SetEnabled(bool on) {
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   objects_.push_back(std::make_unique<SceneObject>(this, std::move(name)));
+  StructureChanged();
   SceneObject* o = objects_.back().get();
   roots_.push_back(o);
   if (parent) o->GetTransform().SetParent(&parent->GetTransform(), false);
@@ -77,7 +79,7 @@ void Engine::ComponentAttached(Component& c) {
     return;
   }
   c.OnAttached();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = As<Behaviour>(&c)) {
     b->registered_ = true;
     behaviours_.push_back(b);
     unstarted_.push_back(b);
@@ -105,7 +107,7 @@ void Engine::RunPendingCreates() {
   std::vector<Behaviour*> created;
   for (Component* c : attached) {
     c->OnAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = As<Behaviour>(c)) {
       b->registered_ = true;
       behaviours_.push_back(b);
       unstarted_.push_back(b);
@@ -130,7 +132,7 @@ void Engine::ActivationChanged(SceneObject& root, bool wasActive) {
     const bool active = o->ActiveInHierarchy();
     // Index loop: hooks may add components to this object.
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+      auto* b = As<Behaviour>(o->components_[i].get());
       if (!b || !b->registered_) continue;
       if (active) {
         Create(*b);
@@ -146,7 +148,7 @@ namespace {
 // Clip players have no frame or fixed-step hooks: the animation system drives
 // them in step 6. Listed, every block's two players would cost each frame.
 bool WithoutHooks(const Behaviour& b) {
-  return dynamic_cast<const Animation*>(&b) != nullptr || dynamic_cast<const Animator*>(&b) != nullptr;
+  return As<const Animation>(&b) != nullptr || As<const Animator>(&b) != nullptr;
 }
 }  // namespace
 
@@ -239,12 +241,14 @@ void Engine::Destroy(SceneObject* object) {
     o->GetTransform().destroyed_ = true;
     for (auto& c : o->components_) c->destroyed_ = true;
   }
+  object->GetScene().StructureChanged();
   destroyObjects_.push_back(object);
 }
 
 void Engine::Destroy(Component* component) {
   if (!component || component->IsDestroyed()) return;
   component->destroyed_ = true;
+  if (component->HasObject()) component->GetObject().GetScene().StructureChanged();
   destroyComponents_.push_back(component);
 }
 
@@ -257,7 +261,7 @@ void Engine::FlushDestroyed() {
     for (Component* c : comps) {
       SceneObject& o = c->GetObject();
       if (o.IsDestroyed()) continue;  // goes with its object below
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->enabledCalled_) {
+      if (auto* b = As<Behaviour>(c); b && b->enabledCalled_) {
         b->enabledCalled_ = false;
         b->OnDisable();
       }
@@ -272,7 +276,7 @@ void Engine::FlushDestroyed() {
     for (SceneObject* r : roots) CollectSubtree(*r, objs);
     for (SceneObject* o : objs) {
       for (auto& c : o->components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledCalled_) {
+        if (auto* b = As<Behaviour>(c.get()); b && b->enabledCalled_) {
           b->enabledCalled_ = false;
           b->OnDisable();
         }
@@ -291,6 +295,7 @@ void Engine::FlushDestroyed() {
       r->GetTransform().Unlink();
     }
     if (anyGone) {
+      scene_->StructureChanged();
       // Flag checks keep this linear in the number of objects, whatever was destroyed.
       auto isGone = [](Behaviour* b) { return static_cast<Component*>(b)->gone_; };
       behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), isGone), behaviours_.end());
@@ -363,7 +368,7 @@ void Engine::DispatchContacts() {
       SceneObject* other = pair[1 - side];
       if (!self || !other || self->IsDestroyed()) continue;
       for (std::size_t i = 0; i < self->components_.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(self->components_[i].get());
+        auto* b = As<Behaviour>(self->components_[i].get());
         if (b && b->created_ && !b->IsDestroyed()) b->OnFirstContact(*other);
       }
     }
@@ -372,7 +377,8 @@ void Engine::DispatchContacts() {
 
 namespace {
 bool Runs(const Behaviour* b) {
-  return !b->IsIdle() && b->HasStarted() && !b->IsDestroyed() && !b->GetObject().IsDestroyed() && b->IsActiveAndEnabled();
+  return !b->IsIdle() && b->HasStarted() && !b->IsDestroyed() && !b->GetObject().IsDestroyed() &&
+         b->IsActiveAndEnabled();
 }
 }  // namespace
 

@@ -72,12 +72,14 @@ test('the lobby draws, a tap on Play starts a round, touch drags land blocks unt
     assert.deepEqual([img.width, img.height], [1170, 2532], 'drawn at the device pixel ratio');
     writeFileSync(path.join(shots, 'lobby-portrait.png'), await page.screenshot());
 
-    // Phones hold sound back until a touch; this headless browser does not, so hold it here.
-    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    // The page makes its sound at the first touch, not before: nothing of it weighs on the start.
+    assert.equal(await page.evaluate(() => Boolean(Module.SDL2 && Module.SDL2.audioContext)), false,
+      'no audio context before the first touch');
     const finger = await Finger.on(page);
     await tapPlay(page, finger);
     let d = await waitForDump(page, (x) => x.scene === 'Game', 'the round to start');
-    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, {timeout: 5000});
+    await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+      Module.SDL2.audioContext.state === 'running', null, {timeout: 5000});
     await waitFrames(page, 30);
     d = await dump(page);
     const money = d.state['UiController.Money'];

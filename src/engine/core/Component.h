@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -17,6 +18,16 @@ class SceneObject;
 class Transform;
 class Engine;
 class Scene;
+
+// A component class's identity for look-ups by type: one address per class,
+// compared without walking the C++ type information (which compares type
+// names as strings and was most of a frame's cost).
+using ComponentType = const void*;
+template <class T>
+ComponentType TypeKey() {
+  static const char key = 0;
+  return &key;
+}
 
 class Component : public Object {
  public:
@@ -31,6 +42,8 @@ class Component : public Object {
 
   // A copy of this component for a cloned object (references still to the originals).
   virtual std::unique_ptr<Component> CloneComponent() const = 0;
+  // Whether this is a `type` (its own class or one of its bases).
+  virtual bool IsA(ComponentType type) const { return type == TypeKey<Component>(); }
   // Point references into the cloned hierarchy at the copies.
   virtual void RemapReferences(const ReferenceMap&) {}
 
@@ -54,6 +67,7 @@ class ComponentOf : public Base {
   std::unique_ptr<Component> CloneComponent() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
+  bool IsA(ComponentType type) const override { return type == TypeKey<Derived>() || Base::IsA(type); }
 };
 
 // Named fields that clips may drive: numbers, whole numbers and truth values.
@@ -86,6 +100,7 @@ class Behaviour : public Component {
   Behaviour() = default;
   Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
   std::unique_ptr<Component> CloneComponent() const override = 0;
+  bool IsA(ComponentType type) const override { return type == TypeKey<Behaviour>() || Component::IsA(type); }
 
   bool Enabled() const { return enabled_; }
   // Switching on an active behaviour runs its enable hook; off runs the disable hook.
@@ -133,5 +148,11 @@ class Behaviour : public Component {
 
 template <class Derived>
 using BehaviourOf = ComponentOf<Derived, Behaviour>;
+
+// The component as a T, or nullptr when it is not one (a dynamic_cast by IsA).
+template <class T, class C>
+T* As(C* c) {
+  return c && c->IsA(TypeKey<std::remove_const_t<T>>()) ? static_cast<T*>(c) : nullptr;
+}
 
 }  // namespace engine

@@ -1,8 +1,15 @@
 #include "engine/core/Scene.h"
 
+#include <atomic>
+
 namespace engine {
 
 Scene::~Scene() = default;
+
+void Scene::StructureChanged() {
+  static std::atomic<std::uint64_t> serial{0};
+  structure_ = ++serial;
+}
 
 void Scene::RootRemoved(SceneObject* o) {
   for (auto it = roots_.begin(); it != roots_.end(); ++it) {

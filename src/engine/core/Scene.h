@@ -1,6 +1,7 @@
 // A scene: the objects of one loaded level. The engine owns the current scene.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ class Engine;
 
 class Scene {
  public:
-  Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+  Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) { StructureChanged(); }
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -35,6 +36,11 @@ class Scene {
   // objects marked for destruction until the end of the frame).
   const std::vector<SceneObject*>& Roots() const { return roots_; }
   bool IsBuilding() const { return building_; }
+  // Changes whenever an object is created, destroyed or re-parented, or a
+  // component added or destroyed; unique across scenes, so a stamp seen on one
+  // scene is never seen again on another. Lets systems keep what they found.
+  std::uint64_t StructureStamp() const { return structure_; }
+  void StructureChanged();
 
  private:
   friend class Engine;
@@ -46,6 +52,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   bool building_ = false;
+  std::uint64_t structure_ = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -40,11 +41,14 @@ class SceneObject : public Object {
     Attach(std::move(c));
     return raw;
   }
+  // Every component class derives through ComponentOf (or is Component,
+  // Behaviour or Selectable), which answers IsA for it.
   template <class T>
   T* GetComponent() const {
+    const ComponentType type = TypeKey<std::remove_const_t<T>>();
     for (const auto& c : components_) {
       if (c->IsDestroyed()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (c->IsA(type)) return static_cast<T*>(c.get());
     }
     return nullptr;
   }

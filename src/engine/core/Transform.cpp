@@ -136,6 +136,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent_) parent_->children_.push_back(this);
   if (wasRoot && parent_) owner_->GetScene().RootRemoved(owner_);
   if (!wasRoot && !parent_) owner_->GetScene().RootAdded(owner_);
+  owner_->GetScene().StructureChanged();
   if (keepWorld) {
     if (!parent_) {
       localPosition_ = wp;

@@ -21,8 +21,6 @@ constexpr float kMinArea = 1e-6f;
 constexpr float kMinMass = 1e-6f;
 // Far larger boxes break the solver's float arithmetic.
 constexpr float kMaxSide = 1e4f;
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
 // A contact dropped by a type change is found again only at the end of the
 // next step and begins in the one after; one dropped by a reshape in the next.
 constexpr int kHoldSteps = 2;
@@ -260,7 +258,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     SceneObject& o = r.GetObject();
     Entry* e = nullptr;
     for (const auto& c : o.Components()) {
-      auto* bc = dynamic_cast<BoxCollider*>(c.get());
+      auto* bc = As<BoxCollider>(c.get());
       if (bc && bc->state_ && !Of(bc->state_)->rigid) {
         e = Of(bc->state_);
         break;
@@ -307,8 +305,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     SceneObject& o = c.GetObject();
     Entry* e = nullptr;
     for (const auto& comp : o.Components()) {
-      if (auto* other = dynamic_cast<BoxCollider*>(comp.get()); other && other->state_) return;  // one per object
-      auto* r = dynamic_cast<RigidBody*>(comp.get());
+      if (auto* other = As<BoxCollider>(comp.get()); other && other->state_) return;  // one per object
+      auto* r = As<RigidBody>(comp.get());
       if (r && r->state_ && !e) e = Of(r->state_);
     }
     if (!e) e = &NewEntry(o);
@@ -424,7 +422,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
   static const Entry* EntryOf(const SceneObject& o) {
     for (const auto& c : o.Components()) {
-      if (const auto* r = dynamic_cast<const RigidBody*>(c.get()); r && r->state_) return Of(r->state_);
+      if (const auto* r = As<const RigidBody>(c.get()); r && r->state_) return Of(r->state_);
     }
     return nullptr;
   }
@@ -513,6 +511,8 @@ std::vector<PhysicsWorld::ContactEvent> PhysicsWorld::TakeContacts() {
   out.swap(impl_->contacts);
   return out;
 }
+
+const b2World& PhysicsWorld::NativeWorld() const { return impl_->world; }
 
 std::size_t PhysicsWorld::SimulatedBodyCount() const { return impl_->live.size() - impl_->disabled; }
 

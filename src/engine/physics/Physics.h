@@ -139,6 +139,13 @@ class PhysicsWorld {
   // and on an object active in the hierarchy as of the last step (for tests and benchmarks).
   std::size_t SimulatedBodyCount() const;
 
+  // The Box2D world itself, read-only, for benchmarks that compare the game's
+  // frame with Box2D stepping the same bodies alone.
+  const b2World& NativeWorld() const;
+  // What each Step passes to Box2D.
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
   // Registration by the components.
   void Add(RigidBody& body);
   void Remove(RigidBody& body);

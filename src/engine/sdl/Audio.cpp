@@ -1,6 +1,8 @@
 #include "engine/sdl/Audio.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -16,7 +18,7 @@ namespace engine::sdl {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr std::size_t kMaxVoices = 16;
+[[maybe_unused]] constexpr std::size_t kMaxVoices = 16;  // as the browser's mixer keeps
 constexpr float kMaster = 0.5f;
 
 // Attack to full, then an exponential fall.
@@ -76,8 +78,6 @@ void QuietAlsa() {
     // Stays loaded: the handler is called for as long as the process runs.
   });
 }
-#else
-void QuietAlsa() {}  // the browser's audio has no such library
 #endif
 
 }  // namespace
@@ -184,6 +184,48 @@ std::vector<float> Audio::Synthesize(const std::string& name, int rate) {
   return s;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser mixes in an AudioWorklet (web/sound-start.pre.js): the cues are
+// handed to it once, then each play is one message. Nothing of the sound runs
+// on the main thread per frame.
+Audio::~Audio() {
+  if (device_) EM_ASM(Module.towerAudioClose());
+}
+
+void Audio::OpenDevice() {
+  const int rate = EM_ASM_INT(return Module.towerAudioOpen ? Module.towerAudioOpen() : 0);
+  if (rate <= 0) {
+    problem_ = "no sound: the browser has no audio worklet";
+    return;
+  }
+  rate_ = rate;
+  channels_ = 2;
+  for (const char* name : CueNames()) {
+    std::vector<float>& samples = cues_[name] = Synthesize(name, rate_);
+    EM_ASM(Module.towerAudioCue(UTF8ToString($0), HEAPF32.subarray($1 >> 2, ($1 >> 2) + $2)), name, samples.data(),
+           static_cast<int>(samples.size()));
+  }
+  device_ = 1;  // no SDL device: the worklet is the output
+}
+
+void Audio::Play(const std::string& name, float pitch) {
+  if (muted_ || paused_ || !Ready()) return;
+  const auto it = cues_.find(name);
+  if (it == cues_.end() || it->second.empty()) return;
+  const float p = std::isfinite(pitch) ? std::clamp(pitch, 0.25f, 4.0f) : 1.0f;
+  EM_ASM(Module.towerAudioPlay(UTF8ToString($0), $1), name.c_str(), static_cast<double>(p));
+}
+
+void Audio::StopAll() {
+  if (Ready()) EM_ASM(Module.towerAudioStop());
+}
+
+void Audio::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) StopAll();
+}
+#else
 Audio::~Audio() {
   WaitUntilSettled();
   if (device_) SDL_CloseAudioDevice(device_);
@@ -217,6 +259,7 @@ void Audio::OpenDevice() {
   voices_.reserve(kMaxVoices);
   device_ = device;
 }
+#endif
 
 int Audio::OpenerMain(void* self) {
   auto* a = static_cast<Audio*>(self);
@@ -270,6 +313,7 @@ void Audio::Mix(float* out, int frames) {
   for (int i = 0; i < frames * channels_; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+#ifndef __EMSCRIPTEN__
 void Audio::Play(const std::string& name, float pitch) {
   if (muted_ || paused_ || !Ready()) return;
   const auto it = cues_.find(name);
@@ -287,6 +331,7 @@ void Audio::StopAll() {
   voices_.clear();
   SDL_UnlockAudioDevice(device_);
 }
+#endif
 
 void Audio::SetMuted(bool muted) {
   muted_ = muted;
@@ -294,6 +339,17 @@ void Audio::SetMuted(bool muted) {
     StopAll();
     return;
   }
+  StartOpening();
+}
+
+void Audio::Gesture() {
+  if (gestured_) return;
+  gestured_ = true;
+  if (!muted_) StartOpening();
+}
+
+void Audio::StartOpening() {
+  if (!gestured_) return;
   if (opener_ || settled_.load(std::memory_order_acquire)) return;  // opening, open or tried once
   // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
   opener_ = SDL_CreateThread(&Audio::OpenerMain, "audio-open", this);
@@ -304,6 +360,7 @@ void Audio::SetMuted(bool muted) {
   }
 }
 
+#ifndef __EMSCRIPTEN__
 void Audio::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
@@ -311,5 +368,6 @@ void Audio::SetPaused(bool paused) {
   if (paused) StopAll();
   SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
+#endif
 
 }  // namespace engine::sdl

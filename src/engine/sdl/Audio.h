@@ -1,7 +1,10 @@
 // Sound: the game's cues synthesized once and mixed by SDL's audio thread.
 // The device is opened on a worker thread the first time sound is wanted, so
-// neither a muted start nor a slow sound server holds up the window. Without
-// an audio device the game simply stays silent.
+// neither a muted start nor a slow sound server holds up the window. In the
+// browser, which plays nothing before the player touches the page, the audio
+// context is made and the cues synthesized at the first touch, click or key
+// instead of in the first frame. Without an audio device the game simply
+// stays silent.
 #pragma once
 
 #include <SDL.h>
@@ -33,6 +36,17 @@ class Audio {
   bool Muted() const { return muted_; }
   // Paused while the window has no focus: silent, queued sounds dropped.
   void SetPaused(bool paused);
+  // The player touched, clicked or pressed a key: from now on the device may
+  // open (at once, if sound is wanted). Until then, where WaitsForGesture(),
+  // nothing opens.
+  void Gesture();
+  static constexpr bool WaitsForGesture() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
+  }
 
   // Every cue there is.
   static const std::vector<const char*>& CueNames();
@@ -50,6 +64,7 @@ class Audio {
   void Mix(float* out, int frames);
   void StopAll();
   void OpenDevice();  // on the opener thread
+  void StartOpening();
   static int OpenerMain(void* self);
   bool Ready();  // the device is open; joins the opener the first time it has finished
 
@@ -61,6 +76,7 @@ class Audio {
   int rate_ = 44100;
   int channels_ = 1;
   bool muted_ = true;  // and nothing opened until unmuted
+  bool gestured_ = !WaitsForGesture();
   bool paused_ = false;
   std::map<std::string, std::vector<float>> cues_;
   std::vector<Voice> voices_;  // touched by the audio thread under the device lock

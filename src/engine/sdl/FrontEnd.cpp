@@ -25,6 +25,7 @@
 #include "engine/sdl/Png.h"
 #include "engine/sdl/PointerInput.h"
 #include "engine/sdl/QuadBatch.h"
+#include "engine/sdl/RenderScale.h"
 #include "engine/sdl/TextureCache.h"
 #include "engine/sdl/WorldDrawer.h"
 
@@ -58,7 +59,8 @@ struct Surface {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, k.minor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // With the world in its own target, the screen itself needs no depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.adaptiveWorldScale ? 0 : 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -128,6 +130,7 @@ struct Drawing {
   TextureCache textures;
   WorldDrawer world;
   CanvasDrawer canvas;
+  WorldTarget worldTarget{gl};
   GLuint vertexArray = 0;
 
   ~Drawing() {
@@ -169,12 +172,24 @@ struct Drawing {
     return built_;
   }
 
-  void Frame(engine::Scene& scene, int w, int h, bool paused, engine::Scene* overlay = nullptr, float fade = 0) {
+  // `worldFraction` up to 1: the world drawn into its own target with that
+  // share of the pixels along each side, stretched over the screen; the canvas
+  // at full density. Above 1: the world straight onto the screen.
+  void Frame(engine::Scene& scene, int w, int h, bool paused, engine::Scene* overlay = nullptr, float fade = 0,
+             float worldFraction = 2) {
     if (!Ready()) return;
-    gl.Viewport(0, 0, w, h);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    world.Draw(scene, w, h);
+    const float k = std::min(worldFraction, 1.0f);
+    const int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * k)));
+    const int fh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * k)));
+    if (worldFraction <= 1.0f && worldTarget.Begin(fw, fh)) {
+      world.Draw(scene, fw, fh);
+      worldTarget.End(quads, w, h);
+    } else {
+      gl.Viewport(0, 0, w, h);
+      world.Draw(scene, w, h);
+    }
     canvas.Draw(scene, w, h);
     if (overlay) canvas.Draw(*overlay, w, h);
     if (fade > 0) DrawFade(w, h, fade);
@@ -298,7 +313,7 @@ class WindowRun::Session {
     if (drawing_ && !drawing_->Ready()) code_ = 1;
     if (!o_.screenshotPath.empty() && drawing_) {
       // Draw the final state once more (the shown buffer's content is gone after a swap).
-      drawing_->Frame(engine_.CurrentScene(), w_, h_, false, &engine_.Overlay(), fade_.Alpha());
+      drawing_->Frame(engine_.CurrentScene(), w_, h_, false, &engine_.Overlay(), fade_.Alpha(), ShownFraction());
       std::string error;
       if (!Screenshot(drawing_->gl, w_, h_, o_.screenshotPath, error)) {
         Log::Error("--screenshot: " + error);
@@ -418,6 +433,7 @@ class WindowRun::Session {
           if (!o_.ignoreRealPointer) pointer_.Handle(e);
           break;
       }
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) audio.Gesture();
     }
     return true;
   }
@@ -462,7 +478,7 @@ class WindowRun::Session {
         // A round shows its own pause menu; elsewhere the plain dimmed screen.
         menuPause_ = engine_.RequestPause(true);
       }
-      drawing.Frame(engine_.CurrentScene(), w_, h_, !menuPause_, &engine_.Overlay());
+      drawing.Frame(engine_.CurrentScene(), w_, h_, !menuPause_, &engine_.Overlay(), 0, ShownFraction());
       SDL_GL_SwapWindow(surface.window);
 #ifndef __EMSCRIPTEN__
       SDL_Delay(50);  // the browser already stops calling while its tab is hidden
@@ -471,6 +487,7 @@ class WindowRun::Session {
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - last_) * tick_;
+    const double realDt = wasPaused_ ? 0.0 : dt;
     last_ = now;
     if (wasPaused_) {
       audio.SetPaused(false);
@@ -497,7 +514,8 @@ class WindowRun::Session {
         {&engine_.Physics(), engine_.StepFraction(), &engine_.Particles(), engine_.Shake().Offset()});
 
     const Uint64 drawStart = SDL_GetPerformanceCounter();
-    drawing.Frame(engine_.CurrentScene(), w_, h_, false, &engine_.Overlay(), fade_.Alpha());
+    drawing.Frame(engine_.CurrentScene(), w_, h_, false, &engine_.Overlay(), fade_.Alpha(),
+                  WorldFraction(winW, realDt));
     if (stats_) {
       drawing.gl.Finish();
       drawSeconds_ += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) * tick_;
@@ -520,11 +538,29 @@ class WindowRun::Session {
   }
 
  private:
+  // The world's share of the drawable along each side this frame.
+  float WorldFraction(int windowW, double realSeconds) {
+    if (!o_.adaptiveWorldScale) return kDirect;
+    const float ratio = static_cast<float>(w_) / static_cast<float>(std::max(windowW, 1));
+    if (ratio != deviceRatio_) {
+      deviceRatio_ = ratio;
+      renderScale_.Reset(ratio);
+    } else {
+      renderScale_.Frame(realSeconds);
+    }
+    return renderScale_.Fraction();
+  }
+  // The same without a new frame time (pauses, the last picture).
+  float ShownFraction() const { return o_.adaptiveWorldScale ? renderScale_.Fraction() : kDirect; }
+  // Above 1: the world drawn straight to the screen, not through its own target.
+  static constexpr float kDirect = 2.0f;
 
   engine::Engine& engine_;
   const WindowOptions& o_;
   const BeforeFrame& beforeFrame_;
   PointerInput pointer_;
+  RenderScale renderScale_;
+  float deviceRatio_ = 0;
   std::shared_future<FontFiles> fonts_;
   bool focused_ = true;
   int windowedW_, windowedH_;  // to return to after fullscreen
@@ -550,7 +586,8 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options, const Before
 }
 
 WindowRun::WindowRun(engine::Engine& engine, const WindowOptions& options, BeforeFrame beforeFrame)
-    : options_(options), beforeFrame_(std::move(beforeFrame)),
+    : options_(options),
+      beforeFrame_(std::move(beforeFrame)),
       session_(std::make_unique<Session>(engine, options_, beforeFrame_)) {}
 WindowRun::~WindowRun() = default;
 bool WindowRun::Start() { return session_->Start(); }

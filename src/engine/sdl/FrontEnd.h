@@ -29,6 +29,14 @@ struct WindowOptions {
   bool ignoreRealPointer = false;
   // Edges a notch or system bar covers, in pixels; copied into engine::Input::safeArea.
   engine::Insets safeArea{};
+  // On a high-density screen, draw the world with fewer pixels, chosen from
+  // the frame times (RenderScale); the canvas keeps the full density. On in
+  // the browser, whose phones have two or three pixels per CSS pixel.
+#ifdef __EMSCRIPTEN__
+  bool adaptiveWorldScale = true;
+#else
+  bool adaptiveWorldScale = false;
+#endif
 };
 
 // Called before every engine frame; may overwrite the input (scripts, the

@@ -28,7 +28,13 @@ enum class GlFlavour { Core33, Es3, Legacy21 };
 // clang-format on
 
 // Present on GL 3.3 and ES 3 only (may stay null on GL 2.1).
-#define TOWER_GL_OPTIONAL_FUNCTIONS(X) X(GenVertexArrays) X(BindVertexArray) X(DeleteVertexArrays)
+// clang-format off
+#define TOWER_GL_OPTIONAL_FUNCTIONS(X)                                                         \
+  X(GenVertexArrays) X(BindVertexArray) X(DeleteVertexArrays)                                  \
+  X(GenFramebuffers) X(BindFramebuffer) X(FramebufferTexture2D) X(FramebufferRenderbuffer)    \
+  X(CheckFramebufferStatus) X(DeleteFramebuffers) X(GenRenderbuffers) X(BindRenderbuffer)      \
+  X(RenderbufferStorage) X(DeleteRenderbuffers)
+// clang-format on
 
 struct GlApi {
 #define TOWER_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -263,16 +264,27 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
   g.advance = advance;
   if (c == U' ' || c == U'\t' || c == U'\n') return glyphs_[key] = g;
 
-  SDL_Surface* raw = TTF_RenderGlyph32_Blended(f, c, SDL_Color{255, 255, 255, 255});
-  SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (raw) SDL_FreeSurface(raw);
+  // Blended glyphs come as 32-bit pixels; their alpha is read where the
+  // format keeps it, with no conversion of the surface (whose blitters the
+  // browser build would otherwise carry).
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(f, c, SDL_Color{255, 255, 255, 255});
   if (!s) return glyphs_[key] = g;
+  if (s->format->BytesPerPixel != 4 || s->format->Amask == 0 || SDL_LockSurface(s) != 0) {
+    SDL_FreeSurface(s);
+    return glyphs_[key] = g;
+  }
+  const Uint32 amask = s->format->Amask;
+  const Uint8 ashift = s->format->Ashift;
+  auto alpha = [&](int x, int y) -> std::uint32_t {
+    Uint32 p;
+    std::memcpy(&p, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4, sizeof p);
+    return (p & amask) >> ashift;
+  };
   // Crop to the covered pixels; SDL_ttf puts the pen at max(0, -minx) and the baseline at the ascent.
-  const auto* pixels = static_cast<const std::uint8_t*>(s->pixels);
   int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
   for (int y = 0; y < s->h; ++y) {
     for (int x = 0; x < s->w; ++x) {
-      if (pixels[y * s->pitch + x * 4 + 3] == 0) continue;
+      if (alpha(x, y) == 0) continue;
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
       y0 = std::min(y0, y);
@@ -280,6 +292,7 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
     }
   }
   if (x1 < 0) {
+    SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
     return glyphs_[key] = g;
   }
@@ -294,6 +307,7 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
     }
     Reset();
     if (!Place(w, h, ax, ay)) {
+      SDL_UnlockSurface(s);
       SDL_FreeSurface(s);
       return g;  // larger than the whole atlas
     }
@@ -307,10 +321,11 @@ Glyph GlyphAtlas::Get(char32_t c, int px, bool bold) {
   std::vector<std::uint32_t> bitmap(static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh), 0x00FFFFFFu);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const std::uint32_t a = pixels[(y0 + y) * s->pitch + (x0 + x) * 4 + 3];
+      const std::uint32_t a = alpha(x0 + x, y0 + y) & 0xFFu;
       bitmap[static_cast<std::size_t>((ay - ry0 + y) * rw + (ax - rx0 + x))] = 0x00FFFFFFu | (a << 24);
     }
   }
+  SDL_UnlockSurface(s);
   SDL_FreeSurface(s);
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/core/Scene.h"
@@ -61,15 +62,26 @@ struct LayoutPass {
   Insets insets{};
 };
 
-void LayoutWalk(SceneObject& o, const LayoutPass& pass) {
+// Top-down, each rect handed its parent's size as just laid out, so no rect
+// walks back up to its canvas to find it.
+void LayoutWalk(SceneObject& o, const LayoutPass& pass, Vec2 parentSize) {
   if (o.IsDestroyed()) return;
   if (OrientedLayout* l = o.GetComponent<OrientedLayout>()) l->Follow(pass.portrait);
   if (SafeArea* a = o.GetComponent<SafeArea>()) {
     const float k = 1.0f / pass.scale;
     a->Fit(pass.insets.left * k, pass.insets.top * k, pass.insets.right * k, pass.insets.bottom * k);
   }
-  if (RectTransform* r = o.GetComponent<RectTransform>()) r->FollowParentResize();
-  for (Transform* ch : o.GetTransform().Children()) LayoutWalk(ch->GetObject(), pass);
+  RectTransform* r = o.GetComponent<RectTransform>();
+  if (r) r->FollowParentResize(parentSize);
+  // What RectTransform::ParentSize gives the children.
+  Vec2 size{};
+  if (const Canvas* c = o.GetComponent<Canvas>()) {
+    size = c->CurrentSize();
+  } else if (r) {
+    size = {r->sizeDelta.x + parentSize.x * (r->anchorMax.x - r->anchorMin.x),
+            r->sizeDelta.y + parentSize.y * (r->anchorMax.y - r->anchorMin.y)};
+  }
+  for (Transform* ch : o.GetTransform().Children()) LayoutWalk(ch->GetObject(), pass, size);
 }
 
 float Inset(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
@@ -185,9 +197,10 @@ void RectTransform::RecordLayout(Vec2 ps) {
   laidOut_ = true;
 }
 
-void RectTransform::FollowParentResize() {
+void RectTransform::FollowParentResize() { FollowParentResize(ParentSize()); }
+
+void RectTransform::FollowParentResize(Vec2 ps) {
   if (!HasObject()) return;
-  const Vec2 ps = ParentSize();
   Transform& t = GetTransform();
   // Only a resize of the same parent moves the rect; a new parent was joined keeping the world placement.
   if (laidOut_ && layoutParent_.Get() == t.Parent() && ps != layoutParentSize_) {
@@ -392,16 +405,142 @@ TextLabel* FindTextLabel(SceneObject& object) { return object.GetComponentInChil
 
 // ---- UiSystem ----
 
-void UiSystem::Layout(Scene& scene) {
-  for (Canvas* c : CanvasesInDrawOrder(scene)) {
-    int w, h;
-    InputScreen(*c, w, h);
-    LayoutPass pass;
-    pass.portrait = Canvas::IsPortrait(w, h);
-    pass.scale = c->ScaleFactor(w, h);
-    if (c->HasObject()) pass.insets = c->GetEngine().GetInput().safeArea;
-    LayoutWalk(c->GetObject(), pass);
+// The objects a layout walks (in walk order) and the values it read, as of
+// the last layout this system ran.
+static LayoutPass PassFor(const Canvas& c) {
+  int w, h;
+  InputScreen(c, w, h);
+  LayoutPass pass;
+  pass.portrait = Canvas::IsPortrait(w, h);
+  pass.scale = c.ScaleFactor(w, h);
+  if (c.HasObject()) pass.insets = c.GetEngine().GetInput().safeArea;
+  return pass;
+}
+
+// The objects a layout walks (in walk order) and the values it read, as of
+// the last layout this system ran.
+struct UiSystem::LayoutCache {
+  struct Node {
+    SceneObject* object = nullptr;
+    RectTransform* rect = nullptr;
+    SafeArea* safe = nullptr;
+    OrientedLayout* oriented = nullptr;
+    Canvas* canvas = nullptr;
+    Canvas* root = nullptr;  // the root canvas whose pass lays it out
+    std::size_t end = 0;     // one past its last descendant in `nodes`
+    std::size_t from = 0;    // its values in `inputs`
+  };
+  const Scene* scene = nullptr;
+  std::uint64_t structure = 0;
+  std::vector<SceneObject*> roots;  // root canvases, shown or not
+  std::vector<Node> nodes;
+  std::size_t head = 0;  // values before the first node's: screen, safe area, roots shown
+  std::vector<float> inputs;
+  std::vector<float> scratch;
+
+  void Collect(Scene& s) {
+    scene = &s;
+    structure = s.StructureStamp();
+    roots.clear();
+    nodes.clear();
+    for (SceneObject* o : s.Roots()) {
+      if (Canvas* c = o->IsDestroyed() ? nullptr : o->GetComponent<Canvas>()) {
+        roots.push_back(o);
+        CollectWalk(*o, c);
+      }
+    }
   }
+  void CollectWalk(SceneObject& o, Canvas* root) {
+    if (o.IsDestroyed()) return;
+    Node n{&o,
+           o.GetComponent<RectTransform>(),
+           o.GetComponent<SafeArea>(),
+           o.GetComponent<OrientedLayout>(),
+           o.GetComponent<Canvas>(),
+           root};
+    const std::size_t at = nodes.size();
+    if (n.rect || n.safe || n.oriented || n.canvas) nodes.push_back(n);
+    for (Transform* ch : o.GetTransform().Children()) CollectWalk(ch->GetObject(), root);
+    if (at < nodes.size()) nodes[at].end = nodes.size();
+  }
+  // Everything the layout reads, in one row of numbers.
+  void Gather(const Input& in, std::vector<float>& out) {
+    out.clear();
+    out.insert(out.end(), {static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight), in.safeArea.left,
+                           in.safeArea.top, in.safeArea.right, in.safeArea.bottom});
+    for (const SceneObject* r : roots) out.push_back(r->ActiveSelf() ? 1.0f : 0.0f);
+    head = out.size();
+    for (Node& n : nodes) {
+      n.from = out.size();
+      if (const Canvas* c = n.canvas) {
+        out.insert(out.end(), {c->referenceResolution.x, c->referenceResolution.y, c->matchWidthOrHeight,
+                               static_cast<float>(c->screenMatch)});
+      }
+      if (const RectTransform* r = n.rect) {
+        out.insert(out.end(),
+                   {r->anchorMin.x, r->anchorMin.y, r->anchorMax.x, r->anchorMax.y, r->sizeDelta.x, r->sizeDelta.y});
+        if (n.safe) {
+          const Vec3 p = r->GetTransform().LocalPosition();
+          out.insert(out.end(), {n.safe->margin, p.x, p.y});
+        }
+      }
+      if (n.oriented) out.push_back(static_cast<float>(n.oriented->applied_));
+    }
+  }
+  // Bitwise, so a NaN somewhere compares equal to itself.
+  static bool Same(const std::vector<float>& a, const std::vector<float>& b, std::size_t from, std::size_t to) {
+    return std::memcmp(a.data() + from, b.data() + from, (to - from) * sizeof(float)) == 0;
+  }
+};
+
+UiSystem::UiSystem() : cache_(std::make_unique<LayoutCache>()) {}
+UiSystem::~UiSystem() = default;
+
+bool UiSystem::LayoutIfChanged(Scene& scene) {
+  LayoutCache& c = *cache_;
+  const Input& in = scene.GetEngine().GetInput();
+  if (c.scene != &scene || c.structure != scene.StructureStamp()) {
+    c.Collect(scene);
+    c.inputs.clear();  // a new structure always lays out in full
+  }
+  std::vector<float>& now = c.scratch;
+  c.Gather(in, now);
+  bool full = c.inputs.size() != now.size() || !LayoutCache::Same(now, c.inputs, 0, c.head);
+  bool ran = full;
+  // A rect's own settings move only what lies inside it (and a safe area or a
+  // turning rect itself): lay out just those subtrees, unless a canvas changed.
+  for (std::size_t i = 0; !full && i < c.nodes.size();) {
+    const LayoutCache::Node& n = c.nodes[i];
+    const std::size_t to = i + 1 < c.nodes.size() ? c.nodes[i + 1].from : now.size();
+    if (LayoutCache::Same(now, c.inputs, n.from, to)) {
+      ++i;
+      continue;
+    }
+    if (n.canvas) {
+      full = true;
+      break;
+    }
+    ran = true;
+    if (n.root->GetObject().ActiveSelf()) {
+      const Vec2 ps = n.rect ? n.rect->ParentSize() : Vec2{};
+      LayoutWalk(*n.object, PassFor(*n.root), ps);
+    }
+    i = n.end;  // its subtree was laid out with it
+  }
+  if (full) Layout(scene);
+  if (!ran && !full) return false;
+  // The layout moves and sizes rects itself; what it leaves is the new baseline.
+  if (c.structure == scene.StructureStamp()) {
+    c.Gather(in, c.inputs);
+  } else {
+    c.scene = nullptr;
+  }
+  return true;
+}
+
+void UiSystem::Layout(Scene& scene) {
+  // A canvas is a root: no parent.
+  for (Canvas* c : CanvasesInDrawOrder(scene)) LayoutWalk(c->GetObject(), PassFor(*c), {});
 }
 
 SceneObject* UiSystem::HitTest(Scene& scene, Vec2 screenPoint, int screenW, int screenH) const {
@@ -422,7 +561,7 @@ bool UiSystem::ScreenCentre(SceneObject& object, Vec2& out, int screenW, int scr
 }
 
 void UiSystem::ProcessInput(Scene& scene, const Input& input) {
-  Layout(scene);
+  LayoutIfChanged(scene);
   const bool down = input.PointerDown();
   Vec2 pos = lastPointer_;
   if (input.deviceType == DeviceType::Desktop || !input.RawTouches().empty()) pos = input.PointerPosition();

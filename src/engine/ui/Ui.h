@@ -84,9 +84,12 @@ class RectTransform : public ComponentOf<RectTransform> {
   // When the parent's size changed since the last layout (a window of another
   // shape), moves the rect with its anchor point so its anchored position stays.
   void FollowParentResize();
+  // The same with the parent's size already known (as ParentSize gives it).
+  void FollowParentResize(Vec2 parentSize);
   void RemapReferences(const ReferenceMap& m) override;
 
  private:
+  friend class UiSystem;
   Vec2 AnchorPointInParent() const;
   Vec2 AnchorPointFor(Vec2 parentSize) const;
   Vec2 ParentSize() const;
@@ -123,6 +126,7 @@ class OrientedLayout : public ComponentOf<OrientedLayout> {
   void Follow(bool portraitScreen);
 
  private:
+  friend class UiSystem;
   int applied_ = -1;  // -1 never, 0 landscape, 1 portrait
 };
 
@@ -169,6 +173,7 @@ class Selectable : public Behaviour {
  public:
   Selectable() = default;
   Selectable(const Selectable& o) : Behaviour(o), interactable(o.interactable) {}
+  bool IsA(ComponentType type) const override { return type == TypeKey<Selectable>() || Behaviour::IsA(type); }
   bool interactable = true;
   bool IsPressed() const { return pressed_; }
   bool IsHovered() const { return hovered_; }
@@ -261,10 +266,22 @@ bool IsDrawn(const SceneObject& object);
 // hit, such as a button's icon); drags and the release go to that control.
 class UiSystem {
  public:
-  // Called once per frame by the engine; lays the canvases out first.
+  UiSystem();
+  ~UiSystem();
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  // Called once per frame by the engine; lays the canvases out first when
+  // anything the layout reads changed (see LayoutIfChanged).
   void ProcessInput(Scene& scene, const Input& input);
   // Moves anchored rects after a change of the screen's shape (see FollowParentResize).
   static void Layout(Scene& scene);
+  // Layout, skipped when nothing it reads changed since this system last ran
+  // it: the screen and safe area, the scene's objects and components, and each
+  // canvas's and rect's settings (anchors, sizes, safe-area margins and places,
+  // orientation applied). Those are read through pointers kept while the
+  // scene's structure stays the same. True when the layout ran.
+  bool LayoutIfChanged(Scene& scene);
   // The topmost active raycast target under a screen point (a control, or a panel that blocks).
   SceneObject* HitTest(Scene& scene, Vec2 screenPoint, int screenW, int screenH) const;
   // Screen centre of an object's rect, for scripted clicks. False without a rect on a canvas.
@@ -274,6 +291,8 @@ class UiSystem {
   bool PointerCaptured() const { return pressHeld_; }
 
  private:
+  struct LayoutCache;
+  std::unique_ptr<LayoutCache> cache_;
   Handle<Selectable> captured_;
   bool wasDown_ = false;
   bool pressHeld_ = false;

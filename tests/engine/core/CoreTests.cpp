@@ -134,7 +134,7 @@ TEST_F(EngineFixture, DestroyIsDeferredRepeatableAndHandlesReadAbsent) {
   Handle<SceneObject> hc = engine.CurrentScene().Find("c");
   engine.Destroy(p);
   engine.Destroy(p);  // harmless
-  EXPECT_TRUE(hp);   // still there until the end of the frame
+  EXPECT_TRUE(hp);    // still there until the end of the frame
   EXPECT_FALSE(hp.Alive());
   Step();
   EXPECT_FALSE(hp);
@@ -181,6 +181,36 @@ TEST_F(EngineFixture, IdleBehavioursSkipFrameHooksUntilWoken) {
   g_events.clear();
   Step();
   EXPECT_EQ(g_events, (std::vector<std::string>{"a:frame"}));
+}
+
+// A behaviour built on another: its look-ups find it as itself and as every base.
+class Specialised : public ComponentOf<Specialised, Recorder> {};
+class Plain : public ComponentOf<Plain> {};
+
+TEST_F(EngineFixture, ComponentLookUpsFindTheClassAndItsBasesOnly) {
+  engine.RegisterScene("s", [](Scene& s) {
+    SceneObject* o = s.CreateObject("o");
+    o->AddComponent<Plain>();
+    o->AddComponent<Specialised>()->id = "special";
+    s.CreateObject("p")->AddComponent<Recorder>()->id = "plain recorder";
+  });
+  engine.LoadScene("s");
+  Step();
+  SceneObject& o = *engine.CurrentScene().Find("o");
+  SceneObject& p = *engine.CurrentScene().Find("p");
+  EXPECT_EQ(o.GetComponent<Recorder>(), o.GetComponent<Specialised>());
+  ASSERT_NE(o.GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Recorder>()->id, "special");
+  EXPECT_EQ(static_cast<Component*>(o.GetComponent<Behaviour>()), static_cast<Component*>(o.GetComponent<Recorder>()))
+      << "the first behaviour; the plain component before it is none";
+  EXPECT_EQ(o.GetComponent<Component>(), static_cast<Component*>(o.GetComponent<Plain>()));
+  EXPECT_EQ(p.GetComponent<Specialised>(), nullptr) << "a base is not its derived class";
+  EXPECT_EQ(p.GetComponent<Plain>(), nullptr);
+  EXPECT_NE(p.GetComponent<const Recorder>(), nullptr);
+  // A destroyed component is no longer found; the next match is.
+  engine.Destroy(o.GetComponent<Plain>());
+  EXPECT_EQ(o.GetComponent<Plain>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Component>(), static_cast<Component*>(o.GetComponent<Specialised>()));
 }
 
 TEST(DelayQueue, RunsOnceInTheFirstFrameAfterItsDelay) {

@@ -535,3 +535,87 @@ TEST_F(UiFixture, DrawnMeansVisibleToThePlayer) {
     EXPECT_EQ(IsDrawn(*o), drawn) << name;
   }
 }
+
+// The layout runs only when something it reads changed, and then leaves every
+// rect where a layout run every frame would: after each change below, a forced
+// full layout moves nothing further.
+TEST_F(UiFixture, LayoutRunsOnlyWhenWhatItReadsChangedAndLandsWhereAFullLayoutWould) {
+  SetScreen(1280, 720);
+  Build([](Scene& s) {
+    SceneObject* c = MakeCanvas(s, "Canvas");
+    c->GetComponent<Canvas>()->screenMatch = ScreenMatch::TurnAndFit;
+    SceneObject* safe = MakeRect(s, "Safe", c, {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    safe->AddComponent<SafeArea>();
+    SceneObject* panel = MakeRect(s, "Panel", safe, {0, 0}, {400, 300});
+    MakeRect(s, "Corner", panel, {-20, -20}, {40, 40}, {1, 1}, {1, 1});
+    SceneObject* b = MakeRect(s, "Turning", safe, {0, 0}, {10, 10});
+    auto* l = b->AddComponent<OrientedLayout>();
+    l->landscape = {{0.5f, 0.0f}, {-300, 80}, {260, 90}, 0};
+    l->portrait = {{0.5f, 1.0f}, {0, -100}, {420, 92}, 0};
+  });
+  Scene& scene = engine.CurrentScene();
+  auto places = [&] {
+    std::vector<float> out;
+    for (const auto& o : scene.Objects()) {
+      if (const auto* r = o->GetComponent<RectTransform>()) {
+        Vec2 c, s;
+        r->CanvasRect(c, s);
+        out.insert(out.end(), {c.x, c.y, s.x, s.y});
+      }
+    }
+    return out;
+  };
+  auto rect = [&](const char* name) { return scene.Find(name)->GetComponent<RectTransform>(); };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"the screen turned", [&] { SetScreen(720, 1280); }},
+      {"the screen grew in the same orientation", [&] { SetScreen(1080, 2340); }},
+      {"a notch",
+       [&] {
+         engine.GetInput().safeArea = {0, 90, 0, 40};
+       }},
+      {"a panel resized by code",
+       [&] {
+         rect("Panel")->sizeDelta = {500, 200};
+       }},
+      {"anchors changed by code",
+       [&] {
+         rect("Panel")->anchorMin = rect("Panel")->anchorMax = {0.5f, 1.0f};
+       }},
+      {"a safe-area margin", [&] { scene.Find("Safe")->GetComponent<SafeArea>()->margin = 12; }},
+      {"the canvas's reference",
+       [&] {
+         CanvasOf("Canvas").referenceResolution = {1000, 600};
+       }},
+      {"a new turning rect",
+       [&] {
+         SceneObject* n = MakeRect(scene, "Late", scene.Find("Panel"), {0, 0}, {10, 10});
+         n->AddComponent<OrientedLayout>()->portrait = {{0, 0}, {30, 30}, {60, 60}, 0};
+       }},
+      {"a rect moved under another parent",
+       [&] { scene.Find("Corner")->GetTransform().SetParent(&scene.Find("Safe")->GetTransform()); }},
+      {"the canvas hidden while the screen turns back",
+       [&] {
+         scene.Find("Canvas")->SetActive(false);
+         SetScreen(2560, 800);
+       }},
+      {"the canvas shown again", [&] { scene.Find("Canvas")->SetActive(true); }},
+  };
+  Frame();
+  EXPECT_FALSE(engine.Ui().LayoutIfChanged(scene)) << "nothing changed since the last frame";
+  for (const Change& k : changes) {
+    SCOPED_TRACE(k.what);
+    k.make();
+    EXPECT_TRUE(engine.Ui().LayoutIfChanged(scene));
+    EXPECT_FALSE(engine.Ui().LayoutIfChanged(scene)) << "laid out once per change";
+    Frame();
+    const std::vector<float> kept = places();
+    UiSystem::Layout(scene);
+    EXPECT_EQ(places(), kept);
+  }
+  SceneObject* turning = scene.Find("Turning");
+  ExpectNear(turning->GetComponent<RectTransform>()->sizeDelta, {260, 90});  // landscape again, applied once shown
+}

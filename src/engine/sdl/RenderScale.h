@@ -1,0 +1,62 @@
+// How many pixels the world is drawn with on a high-density screen. A phone's
+// screen has two or three device pixels per CSS pixel; drawing the lit world
+// at all of them costs the GPU four to nine times a plain screen's worth. The
+// world is drawn at `Density()` device pixels per CSS pixel into its own
+// target and stretched over the screen, while the canvas (HUD, labels) is
+// drawn at the screen's full density so text stays sharp.
+#pragma once
+
+#include "engine/sdl/Gl.h"
+
+namespace engine::sdl {
+
+class RenderScale {
+ public:
+  // Starts at min(ratio, 1.5): sharp enough at arm's length, a quarter of a
+  // three-times screen's pixels. A ratio of 1 or less keeps 1 (no target).
+  void Reset(float deviceRatio);
+  // One frame's real interval: a run of slow frames lowers the density a step
+  // (never below 1), a run of quick ones raises it back (never above the start).
+  // Intervals of a stall (a hidden tab, a pause) are not counted.
+  void Frame(double seconds);
+  float Density() const { return density_; }
+  // The world's share of the screen's pixels along each side (1: full).
+  float Fraction() const { return density_ / ratio_; }
+
+  static constexpr int kWindow = 30;                 // frames per judgement
+  static constexpr double kSlowSeconds = 1.0 / 50;   // a mean above this lowers
+  static constexpr double kQuickSeconds = 1.0 / 58;  // a mean below this raises
+  static constexpr float kStep = 0.25f;
+
+ private:
+  float ratio_ = 1, cap_ = 1, density_ = 1;
+  double sum_ = 0;
+  int count_ = 0;
+};
+
+class QuadBatch;
+
+// An offscreen colour and depth target the world is drawn into, then drawn
+// over the whole screen as one opaque quad, filtered (a blit could not go to
+// a multisampled screen). Needs GL 3.3 or ES 3.
+class WorldTarget {
+ public:
+  explicit WorldTarget(const GlApi& gl) : gl_(gl) {}
+  ~WorldTarget();
+  WorldTarget(const WorldTarget&) = delete;
+  WorldTarget& operator=(const WorldTarget&) = delete;
+  static bool Supported(const GlApi& gl);
+  // Binds a target of this size (made or resized as needed). False: draw directly.
+  bool Begin(int w, int h);
+  // Back to the screen, with the world stretched over all of it.
+  void End(QuadBatch& quads, int screenW, int screenH);
+
+ private:
+  void Release();
+  const GlApi& gl_;
+  GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  int w_ = 0, h_ = 0;
+  bool broken_ = false;
+};
+
+}  // namespace engine::sdl
