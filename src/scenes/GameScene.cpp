@@ -42,12 +42,13 @@ constexpr Vec3 kCameraStart{0, 5.25f, -10};
 constexpr Vec2 kMinVisible{22, 17};
 constexpr Vec2 kViewOffset{2.2f, 1.5f};
 // Portrait: the base's whole travel (x -7.9 to 7.9) and the sign's right edge
-// fill the width with a small margin, the tower centred. The view's bottom
-// edge sits so far under the camera that the top of the stack, where blocks
-// land, stays at about 60 % of a phone's height from the top (59 % on 16:9,
-// 67 % on 19.5:9): under the thumb, with sky enough above for the block in hand.
+// fill the width with a small margin, the tower centred. The top of the stack,
+// where blocks land (2.5 under the camera), stays at 63 % of the height from
+// the top on every tall screen, tablet or long phone: under the thumb, with sky
+// enough above for the block in hand and the base in view below.
 constexpr float kPortraitWidth = 17.8f;
-constexpr Vec2 kPortraitOffset{0, -15.4f};
+constexpr Vec2 kPortraitOffset{0, -2.5f};
+constexpr float kPortraitLandingShare = 0.37f;
 constexpr float kBackgroundSide = 90;   // covers windows from 1:3 to 3.5:1, portrait framing included
 constexpr float kBackgroundTiling = 6;  // one tile stays 15 units high
 
@@ -186,6 +187,7 @@ void BuildGameScene(engine::Scene& scene) {
   camera->viewCenterOffset = kViewOffset;
   camera->portraitVisibleWidth = kPortraitWidth;
   camera->portraitViewOffset = kPortraitOffset;
+  camera->portraitAnchorShare = kPortraitLandingShare;
   camera->backgroundColor = {0.45f, 0.62f, 0.85f, 1};
   SceneObject* background = scene.CreateObject("Background", cameraObject);
   background->GetTransform().SetLocalPosition({kViewOffset.x, kViewOffset.y, 5 - kCameraStart.z});

@@ -524,7 +524,8 @@ TEST_F(GameRoundFixture, CameraShowsThePlayFieldOnAnyWindowShape) {
 // tower grows and the camera rises with it, the base's whole travel and the
 // sign's place in the width, the base itself on screen.
 TEST_F(GameRoundFixture, PortraitKeepsTheLandingZoneUnderTheThumb) {
-  for (const auto& [w, h] : {std::pair{1080, 2340}, std::pair{1170, 2532}, std::pair{720, 1280}}) {
+  const std::pair<int, int> shapes[] = {{1080, 2340}, {1170, 2532}, {720, 1280}, {820, 1180}, {768, 1024}};
+  for (const auto& [w, h] : shapes) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     engine_->GetInput().screenWidth = w;
     engine_->GetInput().screenHeight = h;

@@ -106,7 +106,9 @@ Vec3 ViewCentre(const Camera& c) {
   const Vec3 p = c.HasObject() ? c.GetTransform().Position() : Vec3{};
   const int w = c.ScreenWidth(), h = c.ScreenHeight();
   if (c.PortraitFraming(w, h)) {
-    return {p.x + c.portraitViewOffset.x, p.y + c.portraitViewOffset.y + c.OrthographicSize(w, h), p.z};
+    const float halfH = c.OrthographicSize(w, h);
+    return {p.x + c.portraitViewOffset.x, p.y + c.portraitViewOffset.y + halfH * (1.0f - 2.0f * c.portraitAnchorShare),
+            p.z};
   }
   return {p.x + c.viewCenterOffset.x, p.y + c.viewCenterOffset.y, p.z};
 }

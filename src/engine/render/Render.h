@@ -96,11 +96,14 @@ class Camera : public ComponentOf<Camera> {
   Vec2 viewCenterOffset{0, 0};  // world offset of the view centre from the camera
   // Portrait screens (taller than wide), when above 0 (orthographic only): the
   // view is exactly this wide, its centre at the camera's x plus
-  // portraitViewOffset.x and its bottom edge at the camera's y plus
-  // portraitViewOffset.y, so what stands on the ground fills the width from
-  // the same height on every tall screen.
+  // portraitViewOffset.x, and the height of the camera's y plus
+  // portraitViewOffset.y stands at portraitAnchorShare of the view's height
+  // above its bottom edge (0: it is the bottom edge). So what stands there
+  // fills the width and keeps its place on the screen on every tall shape,
+  // from a tablet to a long phone.
   float portraitVisibleWidth = 0;
   Vec2 portraitViewOffset{0, 0};
+  float portraitAnchorShare = 0;
   Color backgroundColor{0.1f, 0.1f, 0.15f, 1};
 
   // Whether the portrait framing applies to a screen of this size.
