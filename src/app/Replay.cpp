@@ -240,7 +240,7 @@ bool Inflate(std::string_view in, std::size_t size, std::string& out, std::strin
     z.next_out = &extra;
     z.avail_out = 1;
     rc = inflate(&z, Z_FINISH);
-    if (rc == Z_STREAM_END || z.avail_out == 0) rc = Z_NEED_DICT;  // more than it said
+    if (z.avail_out == 0) rc = Z_NEED_DICT;  // more than it said
   }
   const bool whole = rc == Z_STREAM_END && z.total_out == size && z.avail_in == 0;
   if (!whole) {

@@ -15,6 +15,7 @@
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
+#include "hud/UiController.h"
 #include "lobby/LobbyUiController.h"
 #include "persistence/MenueMain.h"
 #include "persistence/SaveImport.h"
@@ -98,6 +99,7 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
       return nullptr;
     }
     d->recorder_ = std::make_unique<ReplayRecorder>(*options.seed, options.scene);
+    d->recordPath_ = options.recordPath;
   }
   if (!options.replayPath.empty()) {
     if (!options.replay) {
@@ -146,7 +148,14 @@ bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
     ApplyFrame(f, engine);
     dt = f.dt;
   }
-  if (recorder_) recorder_->Capture(engine, dt);
+  if (recorder_) {
+    if (const bool over = UiController::RoundOver(); over != roundWasOver_) {
+      roundWasOver_ = over;
+      std::string error;
+      if (over && !recorder_->Write(recordPath_, error)) std::cerr << "tower: " << error << '\n';
+    }
+    recorder_->Capture(engine, dt);
+  }
   return true;
 }
 

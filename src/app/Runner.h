@@ -49,7 +49,8 @@ class FrameDriver {
   // sets its input and time step from the replay. False once the replay has
   // no frames left.
   bool AtFrame(engine::Engine& engine, float& dt);
-  // Writes the --record file; true when there is none to write.
+  // Writes the --record file; true when there is none to write. Also written
+  // as each round ends, so a run that dies keeps the rounds finished before.
   bool WriteRecording(const std::string& path, std::string& error) const;
 
   // Rounds of the built-in player, oldest first (empty without one).
@@ -72,6 +73,8 @@ class FrameDriver {
   std::optional<MemorySample> afterSteadyRound_;
   SceneLoads loads_;
   std::unique_ptr<ReplayRecorder> recorder_;
+  std::string recordPath_;
+  bool roundWasOver_ = false;
   std::shared_ptr<const Replay> replay_;
   std::size_t replayed_ = 0;
 };
