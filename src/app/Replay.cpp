@@ -4,7 +4,8 @@
 #include <zlib.h>
 #endif
 
-#include <bit>
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -34,7 +35,17 @@ enum : unsigned {
   kPaused = 128,
 };
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+// memcpy rather than std::bit_cast, which the page's standard library lacks.
+std::uint32_t Bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+float FromBits(std::uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 bool Same(float a, float b) { return Bits(a) == Bits(b); }
 
 class Writer {
@@ -88,7 +99,7 @@ class Reader {
     if (!S(d)) return false;
     const std::int64_t bits = static_cast<std::int64_t>(Bits(previous)) + d;
     if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) return false;
-    v = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    v = FromBits(static_cast<std::uint32_t>(bits));
     return true;
   }
   bool Str(std::string& s, std::size_t max) {
@@ -194,20 +205,20 @@ std::string PayloadStart(const Replay& header, std::size_t frameCount) {
 
 #ifdef __EMSCRIPTEN__
 // The page is built without zlib for now: it neither records nor plays replays.
-bool Deflate(const std::string&, const std::string&, std::string&) { return false; }
+bool Deflate(std::string_view, std::string_view, std::string&) { return false; }
 bool Inflate(std::string_view, std::size_t, std::string&, std::string& error) {
   error = "this build cannot unpack replays";
   return false;
 }
 #else
-bool Deflate(const std::string& a, const std::string& b, std::string& out) {
+bool Deflate(std::string_view a, std::string_view b, std::string& out) {
   z_stream z{};
   if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) return false;
   out.resize(deflateBound(&z, static_cast<uLong>(a.size() + b.size())) + 64);
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   z.avail_out = static_cast<uInt>(out.size());
   bool ok = true;
-  for (const std::string* part : {&a, &b}) {
+  for (const std::string_view* part : {&a, &b}) {
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part->data()));
     z.avail_in = static_cast<uInt>(part->size());
     const int flush = part == &b ? Z_FINISH : Z_NO_FLUSH;
@@ -336,9 +347,12 @@ void FrameEncoder::Add(const ReplayFrame& f) {
   ++count_;
 }
 
-std::optional<std::string> EncodeReplay(const Replay& header, const FrameEncoder& frames, std::string& error) {
-  const std::string start = PayloadStart(header, frames.Count());
-  const std::size_t inflated = start.size() + frames.Bytes().size();
+namespace {
+
+std::optional<std::string> Encode(const Replay& header, std::string_view frames, std::size_t count,
+                                  std::string& error) {
+  const std::string start = PayloadStart(header, count);
+  const std::size_t inflated = start.size() + frames.size();
   if (inflated > kMaxReplayInflatedBytes) {
     error = "the replay would unpack to " + std::to_string(inflated) + " bytes, over the limit of " +
             std::to_string(kMaxReplayInflatedBytes);
@@ -350,7 +364,7 @@ std::optional<std::string> EncodeReplay(const Replay& header, const FrameEncoder
   w.Str(header.version.substr(0, kMaxVersionBytes));
   w.U(inflated);
   std::string packed;
-  if (!Deflate(start, frames.Bytes(), packed)) {
+  if (!Deflate(start, frames, packed)) {
     error = "the replay could not be packed";
     return std::nullopt;
   }
@@ -363,10 +377,27 @@ std::optional<std::string> EncodeReplay(const Replay& header, const FrameEncoder
   return out;
 }
 
+}  // namespace
+
+std::optional<std::string> EncodeReplay(const Replay& header, const FrameEncoder& frames, std::string& error) {
+  return Encode(header, frames.Bytes(), frames.Count(), error);
+}
+
 std::optional<std::string> EncodeReplay(const Replay& replay, std::string& error) {
-  FrameEncoder frames;
-  for (const ReplayFrame& f : replay.frames) frames.Add(f);
-  return EncodeReplay(replay, frames, error);
+  return Encode(replay, replay.frameBytes, replay.frameCount, error);
+}
+
+bool FrameReader::Next(ReplayFrame& frame) {
+  if (left_ == 0) return false;
+  Reader r(bytes_.substr(at_));
+  if (!ReadFrame(r, last_)) {
+    left_ = 0;
+    return false;
+  }
+  at_ += r.At();
+  --left_;
+  frame = last_;
+  return true;
 }
 
 bool DecodeReplay(std::string_view bytes, const std::string& ourVersion, Replay& out, std::string& error) {
@@ -415,16 +446,19 @@ bool DecodeReplay(std::string_view bytes, const std::string& ourVersion, Replay&
     error = "its start is corrupt";
     return false;
   }
-  rp.frames.reserve(static_cast<std::size_t>(count));
+  payload.erase(0, p.At());
+  rp.frameBytes = std::move(payload);
+  rp.frameCount = static_cast<std::size_t>(count);
+  // Every frame is read once here, so that playing back never meets a bad one.
+  FrameReader frames(rp);
   ReplayFrame f;
   for (std::uint64_t i = 0; i < count; ++i) {
-    if (!ReadFrame(p, f)) {
+    if (!frames.Next(f)) {
       error = "frame " + std::to_string(i + 1) + " of " + std::to_string(count) + " is corrupt";
       return false;
     }
-    rp.frames.push_back(f);
   }
-  if (p.Left() != 0) {
+  if (frames.BytesLeft() != 0) {
     error = "it has bytes after its last frame";
     return false;
   }

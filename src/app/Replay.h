@@ -46,7 +46,10 @@ struct Replay {
   std::string scene;                 // the scene the run started in
   std::optional<std::string> save;   // the save file's bytes at the start, if there was one
   std::optional<std::string> prefs;  // the preferences file's bytes at the start, if there were any
-  std::vector<ReplayFrame> frames;
+  // The frames as a FrameEncoder wrote them, read back one at a time by a
+  // FrameReader: a long run never sits in memory as frames.
+  std::string frameBytes;
+  std::size_t frameCount = 0;
 };
 
 inline constexpr std::string_view kReplayMagic = "TOWERRPL";
@@ -76,9 +79,25 @@ class FrameEncoder {
   ReplayFrame last_;
 };
 
+// The frames of a replay, oldest first. Next is false after the last frame,
+// or at a frame that does not read (never in a replay DecodeReplay accepted).
+class FrameReader {
+ public:
+  explicit FrameReader(const Replay& replay) : bytes_(replay.frameBytes), left_(replay.frameCount) {}
+  bool Next(ReplayFrame& frame);
+  bool AtEnd() const { return left_ == 0; }
+  std::size_t BytesLeft() const { return bytes_.size() - at_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  std::size_t left_;
+  ReplayFrame last_;
+};
+
 // The whole file. Nothing (with a message) when it would be over the caps.
 std::optional<std::string> EncodeReplay(const Replay& replay, std::string& error);
-// Same, from frames already encoded by a FrameEncoder.
+// Same, with the frames of a FrameEncoder.
 std::optional<std::string> EncodeReplay(const Replay& header, const FrameEncoder& frames, std::string& error);
 
 // Reads a file's bytes; false with a message naming what is wrong: not a

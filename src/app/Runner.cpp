@@ -107,6 +107,7 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
       return nullptr;
     }
     d->replay_ = options.replay;
+    d->replayFrames_.emplace(*d->replay_);
   }
   return d;
 }
@@ -142,9 +143,9 @@ bool FrameDriver::BeforeFrame(engine::Engine& engine) {
 }
 
 bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
-  if (replay_) {
-    if (replayed_ >= replay_->frames.size()) return false;
-    const ReplayFrame& f = replay_->frames[replayed_++];
+  if (replayFrames_) {
+    ReplayFrame f;
+    if (!replayFrames_->Next(f)) return false;
     ApplyFrame(f, engine);
     dt = f.dt;
   }
@@ -258,8 +259,7 @@ std::optional<std::string> PrepareReplay(Options& options, std::string& error) {
   options.seed = replay->seed;
   options.scene = replay->scene;
   options.dataDir = dir;
-  if (!replay->frames.empty()) {
-    const ReplayFrame& first = replay->frames.front();
+  if (ReplayFrame first; FrameReader(*replay).Next(first)) {
     if (first.screenWidth > 0 && first.screenHeight > 0) {
       options.width = first.screenWidth;
       options.height = first.screenHeight;

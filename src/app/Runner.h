@@ -76,7 +76,7 @@ class FrameDriver {
   std::string recordPath_;
   bool roundWasOver_ = false;
   std::shared_ptr<const Replay> replay_;
-  std::size_t replayed_ = 0;
+  std::optional<FrameReader> replayFrames_;
 };
 
 // --replay, before the process is set up: reads the replay and points the run

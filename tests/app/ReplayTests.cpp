@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "app/MemoryProbe.h"
 #include "app/Replay.h"
 
 namespace {
@@ -15,15 +16,25 @@ constexpr const char* kVersion = "1.4.2";
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
+void SetFrames(app::Replay& r, const std::vector<app::ReplayFrame>& frames) {
+  app::FrameEncoder encoder;
+  for (const app::ReplayFrame& f : frames) encoder.Add(f);
+  r.frameBytes = encoder.Bytes();
+  r.frameCount = encoder.Count();
+}
+
+std::vector<app::ReplayFrame> FramesOf(const app::Replay& r) {
+  std::vector<app::ReplayFrame> out;
+  app::FrameReader reader(r);
+  for (app::ReplayFrame f; reader.Next(f);) out.push_back(f);
+  EXPECT_TRUE(reader.AtEnd());
+  return out;
+}
+
 // A run that uses every part of the format: touches coming and going, a
 // screen turned, a safe area, the device changing, the pause menu, odd floats.
-app::Replay SampleReplay() {
-  app::Replay r;
-  r.version = kVersion;
-  r.seed = 0xFEDCBA9876543210ull;
-  r.scene = "Menue";
-  r.save = std::string("\0\1save\xff", 7);
-  r.prefs.reset();
+std::vector<app::ReplayFrame> SampleFrames() {
+  std::vector<app::ReplayFrame> frames;
   app::ReplayFrame f;
   f.dt = 1.0f / 60;
   f.screenWidth = 1080;
@@ -45,8 +56,18 @@ app::Replay SampleReplay() {
     }
     if (i == 30) f.mouse.x = std::numeric_limits<float>::quiet_NaN();
     f.paused = i >= 33 && i < 36;
-    r.frames.push_back(f);
+    frames.push_back(f);
   }
+  return frames;
+}
+
+app::Replay SampleReplay() {
+  app::Replay r;
+  r.version = kVersion;
+  r.seed = 0xFEDCBA9876543210ull;
+  r.scene = "Menue";
+  r.save = std::string("\0\1save\xff", 7);
+  SetFrames(r, SampleFrames());
   return r;
 }
 
@@ -82,6 +103,7 @@ void ExpectSameFrame(const app::ReplayFrame& a, const app::ReplayFrame& b, std::
 
 TEST(Replay, EveryFrameComesBackBitForBit) {
   const app::Replay in = SampleReplay();
+  const std::vector<app::ReplayFrame> frames = SampleFrames();
   const std::string bytes = Encoded(in);
   EXPECT_EQ(bytes.substr(0, 8), "TOWERRPL");
   app::Replay out;
@@ -92,8 +114,9 @@ TEST(Replay, EveryFrameComesBackBitForBit) {
   EXPECT_EQ(out.scene, in.scene);
   EXPECT_EQ(out.save, in.save);
   EXPECT_FALSE(out.prefs);
-  ASSERT_EQ(out.frames.size(), in.frames.size());
-  for (std::size_t i = 0; i < in.frames.size(); ++i) ExpectSameFrame(in.frames[i], out.frames[i], i);
+  const std::vector<app::ReplayFrame> back = FramesOf(out);
+  ASSERT_EQ(back.size(), frames.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) ExpectSameFrame(frames[i], back[i], i);
 }
 
 TEST(Replay, StillFramesCostAboutNothing) {
@@ -105,7 +128,7 @@ TEST(Replay, StillFramesCostAboutNothing) {
   f.dt = 1.0f / 60;
   f.screenWidth = 1280;
   f.screenHeight = 720;
-  r.frames.assign(216000, f);
+  SetFrames(r, std::vector<app::ReplayFrame>(216000, f));
   EXPECT_LT(Encoded(r).size(), 1000u);
 }
 
@@ -186,7 +209,23 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
   app::Replay out;
   std::string error;
   EXPECT_TRUE(app::DecodeReplay(Sized(oneFrame), kVersion, out, error)) << error;
-  EXPECT_EQ(out.frames.size(), 1u);
+  EXPECT_EQ(FramesOf(out).size(), 1u);
+}
+
+TEST(Replay, AFileOfEmptyFramesTakesNoMoreThanItsBytes) {
+  // Thirty million one-byte frames pack to some 30 KB; held as frames they would take gigabytes.
+  constexpr std::size_t kFrames = 30'000'000;
+  std::string payload("\x01\x04Game\x00\x00", 8);
+  for (std::uint64_t v = kFrames; v; v >>= 7) payload.push_back(static_cast<char>((v & 0x7F) | (v >= 0x80 ? 0x80 : 0)));
+  payload.append(kFrames, '\0');
+  const std::string file = Sized(payload);
+  payload = std::string();
+  const std::uint64_t before = app::SampleMemory().heapBytes;
+  app::Replay out;
+  std::string error;
+  ASSERT_TRUE(app::DecodeReplay(file, kVersion, out, error)) << error;
+  EXPECT_EQ(out.frameCount, kFrames);
+  EXPECT_LT(app::SampleMemory().heapBytes - before, 2 * kFrames);
 }
 
 TEST(Replay, EveryCutAndEveryChangedByteIsRefused) {
