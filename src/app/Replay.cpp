@@ -96,7 +96,8 @@ class Reader {
   }
   bool F(float& v, float previous) {
     std::int64_t d = 0;
-    if (!S(d)) return false;
+    constexpr std::int64_t kSpan = std::numeric_limits<std::uint32_t>::max();
+    if (!S(d) || d < -kSpan || d > kSpan) return false;
     const std::int64_t bits = static_cast<std::int64_t>(Bits(previous)) + d;
     if (bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) return false;
     v = FromBits(static_cast<std::uint32_t>(bits));

@@ -195,6 +195,9 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
       {"no scene", Sized(std::string("\x01\x00\x00\x00\x00", 5)), "start is corrupt"},
       {"a touch phase that does not exist", Sized(PayloadStart(1) + std::string("\x08\x01\x00\x09\x00\x00", 6)),
        "frame 1 of 1 is corrupt"},
+      {"a time step that jumps past any float",
+       Sized(PayloadStart(1) + std::string("\x01\xa2\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11)),
+       "frame 1 of 1 is corrupt"},
       {"a frame cut short", Sized(PayloadStart(1) + "\x01"), "frame 1 of 1 is corrupt"},
       {"bytes after the last frame", Sized(oneFrame + kZero), "after its last frame"},
   };
