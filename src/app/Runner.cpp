@@ -95,7 +95,13 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
   d->probeMemory_ = !options.memoryReportPath.empty();
   if (!options.recordPath.empty()) {
     if (!options.seed) {
-      error = "--record needs the run's seed (PrepareRecording sets one)";
+      error = "tower: --record needs the run's seed (PrepareRecording sets one)";
+      return nullptr;
+    }
+    // Said now rather than after the run it was to keep.
+    if (InsideDataFolder(options.recordPath)) {
+      error = "tower: --record: will not write " + options.recordPath + " inside the game's data folder " +
+              engine::DataDirectory::Path() + "; choose a path outside it";
       return nullptr;
     }
     d->recorder_ = std::make_unique<ReplayRecorder>(*options.seed, options.scene);
@@ -103,7 +109,7 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
   }
   if (!options.replayPath.empty()) {
     if (!options.replay) {
-      error = "--replay: the replay was not read (PrepareReplay reads it)";
+      error = "tower: --replay: the replay was not read (PrepareReplay reads it)";
       return nullptr;
     }
     d->replay_ = options.replay;
