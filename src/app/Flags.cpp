@@ -157,6 +157,12 @@ const Flag kFlags[] = {
        o.action = Action::Import;
        return NotEmpty(v, o.transferPath);
      }},
+    {nullptr, "--record", "FILE",
+     "write a replay of the run to FILE: the lobby and every round, in order, for --replay",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.recordPath); }},
+    {nullptr, "--replay", "FILE",
+     "play back the replay in FILE (in a window, or with --headless), in a data folder of its own",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.replayPath); }},
     {nullptr, "--privacy-url", "URL", "address of the privacy-policy page (http or https)",
      [](Options& o, const std::string& v) {
        if (!engine::UrlOpener::IsAllowed(v)) return "expected an http or https address, got " + Quote(v);
@@ -240,6 +246,15 @@ std::string CheckCombination(const Options& o) {
   if (o.saveLoop && (o.autoplay || !o.scriptPath.empty() || o.frames >= 0))
     return "--save-loop runs on its own, without --autoplay, --script or --frames";
   if (o.headless && !o.screenshotPath.empty()) return "--screenshot needs the window, not --headless";
+  if (o.saveLoop && !o.recordPath.empty()) return "--record cannot record --save-loop";
+  if (!o.replayPath.empty()) {
+    // The replay brings its own seed, start, save and input.
+    if (!o.recordPath.empty()) return "--replay and --record cannot be used together";
+    if (o.autoplay || !o.scriptPath.empty() || o.saveLoop)
+      return "--replay plays its own input, without --autoplay, --script or --save-loop";
+    if (o.seed || o.scene != "Menue" || !o.dataDir.empty())
+      return "--replay brings its own seed, scene and data folder: leave out --seed, --scene and --data-dir";
+  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/platform/Input.h"
 
 namespace app {
+
+struct Replay;
 
 enum class Action { Run, Help, Version, Licences, CheckSave, Export, Import };
 
@@ -31,6 +34,10 @@ struct Options {
   std::optional<long long> saveLoop;  // saves to make; 0: until the process is stopped
   std::optional<std::string> privacyUrl;
   std::string transferPath;  // --export and --import
+  std::string recordPath;    // --record
+  std::string replayPath;    // --replay
+  // The replay read from replayPath before the run starts (not a flag).
+  std::shared_ptr<const Replay> replay;
 
   // Passed to the window (size and device also to the headless input).
   bool fullscreen = false;

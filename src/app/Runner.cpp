@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +15,7 @@
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
+#include "hud/UiController.h"
 #include "lobby/LobbyUiController.h"
 #include "persistence/MenueMain.h"
 #include "persistence/SaveImport.h"
@@ -90,6 +93,28 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
   d->stopWithScript_ = options.frames < 0 && options.rounds < 0;
   d->rounds_ = options.rounds;
   d->probeMemory_ = !options.memoryReportPath.empty();
+  if (!options.recordPath.empty()) {
+    if (!options.seed) {
+      error = "tower: --record needs the run's seed (PrepareRecording sets one)";
+      return nullptr;
+    }
+    // Said now rather than after the run it was to keep.
+    if (InsideDataFolder(options.recordPath)) {
+      error = "tower: --record: will not write " + options.recordPath + " inside the game's data folder " +
+              engine::DataDirectory::Path() + "; choose a path outside it";
+      return nullptr;
+    }
+    d->recorder_ = std::make_unique<ReplayRecorder>(*options.seed, options.scene);
+    d->recordPath_ = options.recordPath;
+  }
+  if (!options.replayPath.empty()) {
+    if (!options.replay) {
+      error = "tower: --replay: the replay was not read (PrepareReplay reads it)";
+      return nullptr;
+    }
+    d->replay_ = options.replay;
+    d->replayFrames_.emplace(*d->replay_);
+  }
   return d;
 }
 
@@ -123,6 +148,28 @@ bool FrameDriver::BeforeFrame(engine::Engine& engine) {
   return true;
 }
 
+bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
+  if (replayFrames_) {
+    ReplayFrame f;
+    if (!replayFrames_->Next(f)) return false;
+    ApplyFrame(f, engine);
+    dt = f.dt;
+  }
+  if (recorder_) {
+    if (const bool over = UiController::RoundOver(); over != roundWasOver_) {
+      roundWasOver_ = over;
+      std::string error;
+      if (over && !recorder_->Write(recordPath_, error)) std::cerr << "tower: " << error << '\n';
+    }
+    recorder_->Capture(engine, dt);
+  }
+  return true;
+}
+
+bool FrameDriver::WriteRecording(const std::string& path, std::string& error) const {
+  return !recorder_ || recorder_->Write(path, error);
+}
+
 std::string FrameDriver::MemoryReport(const MemorySample& atEnd) const {
   return MemoryReportJson(kSteadyRound, afterSteadyRound_ ? &*afterSteadyRound_ : nullptr,
                           static_cast<int>(Reports().size()), atEnd, loads_);
@@ -154,6 +201,7 @@ bool FinishRun(const engine::Engine& engine, const FrameDriver& driver, const Op
   const MemorySample atEnd = SampleMemory();
   if (!options.reportPath.empty() && !WriteTextFile(options.reportPath, ReportJson(driver.Reports()), error))
     return false;
+  if (!options.recordPath.empty() && !driver.WriteRecording(options.recordPath, error)) return false;
   if (!options.dumpAtExit.empty() && !WriteDump(engine, options.dumpAtExit, error)) return false;
   if (!options.memoryReportPath.empty() && !WriteTextFile(options.memoryReportPath, driver.MemoryReport(atEnd), error))
     return false;
@@ -162,8 +210,8 @@ bool FinishRun(const engine::Engine& engine, const FrameDriver& driver, const Op
 
 int RunHeadless(const Options& options) {
   std::string error;
-  if (options.frames < 0 && options.rounds < 0 && options.scriptPath.empty()) {
-    std::cerr << "tower: a headless run needs --frames, --rounds or --script to end\n";
+  if (options.frames < 0 && options.rounds < 0 && options.scriptPath.empty() && !options.replay) {
+    std::cerr << "tower: a headless run needs --frames, --rounds, --script or --replay to end\n";
     return 2;
   }
   auto driver = FrameDriver::Create(options, error);
@@ -179,7 +227,9 @@ int RunHeadless(const Options& options) {
   const float dt = static_cast<float>(options.frameMs / 1000.0);
   for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (!driver->BeforeFrame(engine)) break;
-    engine.Frame(dt);
+    float step = dt;
+    if (!driver->AtFrame(engine, step)) break;
+    engine.Frame(step);
   }
   int code = 0;
   if (driver->Failed()) {
@@ -191,6 +241,49 @@ int RunHeadless(const Options& options) {
     code = 1;
   }
   return code;
+}
+
+std::optional<std::string> PrepareReplay(Options& options, std::string& error) {
+  auto replay = std::make_shared<Replay>();
+  if (!LoadReplay(options.replayPath, *replay, error)) return std::nullopt;
+  std::error_code ec;
+  std::string dir = (std::filesystem::temp_directory_path(ec) / "tower-replay-XXXXXX").string();
+  if (ec || !::mkdtemp(dir.data())) {
+    error = "--replay: cannot make a data folder for the replay";
+    return std::nullopt;
+  }
+  const std::pair<const std::optional<std::string>*, const char*> files[] = {{&replay->save, "/data.dat"},
+                                                                             {&replay->prefs, "/prefs.txt"}};
+  for (const auto& [bytes, name] : files) {
+    if (!*bytes) continue;
+    if (auto err = engine::ReplaceFile(dir + name, **bytes)) {
+      error = "--replay: cannot set up the replay's data folder: " + *err;
+      std::filesystem::remove_all(dir, ec);
+      return std::nullopt;
+    }
+  }
+  options.seed = replay->seed;
+  options.scene = replay->scene;
+  options.dataDir = dir;
+  if (ReplayFrame first; FrameReader(*replay).Next(first)) {
+    if (first.screenWidth > 0 && first.screenHeight > 0) {
+      options.width = first.screenWidth;
+      options.height = first.screenHeight;
+    }
+    options.device = first.device;
+    options.safeArea = first.safeArea;
+  }
+  options.replay = std::move(replay);
+  return dir;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void PrepareRecording(Options& options) {
+  if (!options.recordPath.empty() && !options.seed) options.seed = FreshSeed();
 }
 
 std::string VersionText() {

@@ -11,6 +11,7 @@
 #include "app/AutoPlayer.h"
 #include "app/Flags.h"
 #include "app/MemoryProbe.h"
+#include "app/Replay.h"
 #include "app/ScriptRunner.h"
 
 namespace engine {
@@ -44,6 +45,13 @@ class FrameDriver {
   // False when the run should end: the script ended (without --frames or
   // --rounds), failed, or enough rounds are finished.
   bool BeforeFrame(engine::Engine& engine);
+  // Right before engine.Frame(dt), after BeforeFrame: records the frame, or
+  // sets its input and time step from the replay. False once the replay has
+  // no frames left.
+  bool AtFrame(engine::Engine& engine, float& dt);
+  // Writes the --record file; true when there is none to write. Also written
+  // as each round ends, so a run that dies keeps the rounds finished before.
+  bool WriteRecording(const std::string& path, std::string& error) const;
 
   // Rounds of the built-in player, oldest first (empty without one).
   const std::vector<RoundReport>& Reports() const;
@@ -64,7 +72,32 @@ class FrameDriver {
   bool probeMemory_ = false;
   std::optional<MemorySample> afterSteadyRound_;
   SceneLoads loads_;
+  std::unique_ptr<ReplayRecorder> recorder_;
+  std::string recordPath_;
+  bool roundWasOver_ = false;
+  std::shared_ptr<const Replay> replay_;
+  std::optional<FrameReader> replayFrames_;
 };
+
+// --replay, before the process is set up: reads the replay and points the run
+// at it (its seed, its start scene and screen, and a fresh data folder holding
+// the save and preferences it started from, so the player's own are never
+// read or written). Returns that folder, or nothing (with a message).
+std::optional<std::string> PrepareReplay(Options& options, std::string& error);
+// Removes a folder the run made for itself when the run ends.
+class TempFolder {
+ public:
+  explicit TempFolder(std::string path) : path_(std::move(path)) {}
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+ private:
+  std::string path_;
+};
+
+// --record without --seed: the run gets a fresh seed, kept in the replay.
+void PrepareRecording(Options& options);
 
 // "round K: blocks B, perfect P, multiplier M, points X, money $Y, "message""
 std::string RoundLine(int number, const RoundReport& report);

@@ -1,5 +1,6 @@
 // The game's entry point: read the flags, set up, and run in the window or headless.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,15 @@ int RunWindowed(const app::Options& o) {
     std::cerr << "tower: " << error << '\n';
     return 2;
   }
-  const engine::sdl::WindowOptions window = app::WindowOptionsFor(o);
   NameTheWindowClass();
   bool iconSet = false;
+  engine::sdl::WindowOptions window = app::WindowOptionsFor(o);
+  if (o.replay) {
+    // Only the replay's input moves the game; the real pointer would disturb it.
+    window.ignoreRealPointer = true;
+  }
+  if (o.replay || !o.recordPath.empty())
+    window.atFrame = [&](engine::Engine& e, float& dt) { return driver->AtFrame(e, dt); };
   int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine& e) {
     if (!iconSet) iconSet = SetWindowIcon();
     return driver->BeforeFrame(e);
@@ -92,11 +99,21 @@ int main(int argc, char** argv) {
     std::cerr << "tower: " << parsed.error << " (see --help)\n";
     return 2;
   }
-  const app::Options& o = parsed.options;
+  app::Options o = parsed.options;
   if (o.action == app::Action::Help) return app::PrintAndExit(app::HelpText());
   if (o.action == app::Action::Version) return app::PrintAndExit(app::VersionText());
   if (o.action == app::Action::Licences) return app::PrintAndExit(notices::Text());
   std::string error;
+  app::PrepareRecording(o);
+  std::optional<app::TempFolder> replayFolder;
+  if (!o.replayPath.empty()) {
+    std::optional<std::string> dir = app::PrepareReplay(o, error);
+    if (!dir) {
+      std::cerr << "tower: " << error << '\n';
+      return 1;
+    }
+    replayFolder.emplace(*dir);
+  }
   bool windowed = false;
 #if TOWER_HAS_FRONTEND
   windowed = o.action == app::Action::Run && !o.headless && !o.saveLoop;

@@ -67,6 +67,12 @@ TEST(Flags, GoodCommandLines) {
        [](const Options& o) {
          return o.action == app::Action::Import && o.transferPath == "-odd name.dat" && o.dataDir == "d";
        }},
+      {{"--autoplay", "good", "--rounds", "2", "--record", "run.replay"},
+       [](const Options& o) { return o.recordPath == "run.replay" && o.replayPath.empty(); }},
+      {{"--headless", "--replay=run.replay", "--frames", "100", "--dump-at-exit", "d.json", "--size", "400x300"},
+       [](const Options& o) {
+         return o.headless && o.replayPath == "run.replay" && o.frames == 100 && o.recordPath.empty();
+       }},
       // "--" ends the flags; a value that looks like a flag is still a value.
       {{"--headless", "--frames", "5", "--"}, [](const Options& o) { return o.headless && o.frames == 5; }},
       {{"--font", "--"}, [](const Options& o) { return o.fontPath == "--"; }},
@@ -124,6 +130,16 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
       {{"--", "--help"}, "unexpected argument \"--help\""},
       {{"--", "--"}, "unexpected argument \"--\""},
       {{"--export", "a", "--import", "b"}, "--export and --import cannot be used together"},
+      {{"--record"}, "--record needs a value (FILE)"},
+      {{"--replay="}, "--replay"},
+      {{"--replay", "r", "--record", "s"}, "--replay and --record cannot be used together"},
+      {{"--replay", "r", "--autoplay", "good"}, "--replay plays its own input"},
+      {{"--replay", "r", "--script", "s.txt"}, "--replay plays its own input"},
+      {{"--replay", "r", "--headless", "--save-loop", "3"}, "--save-loop"},
+      {{"--replay", "r", "--seed", "4"}, "--replay brings its own seed"},
+      {{"--replay", "r", "--scene", "Game"}, "--replay brings its own seed"},
+      {{"--replay", "r", "--data-dir", "d"}, "--replay brings its own seed"},
+      {{"--headless", "--save-loop", "3", "--record", "r"}, "--record cannot record --save-loop"},
       {{"--licences", "--check-save"}, "--licences and --check-save cannot be used together"},
       {{"-V", "--version=2"}, "--version takes no value"},
       {{"--export"}, "--export needs a value (FILE)"},
@@ -141,10 +157,11 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
 
 TEST(Flags, HelpHasOneLinePerFlag) {
   const std::vector<std::string> flags = {
-      "--help",      "--version",    "--headless",     "--frames",     "--scene",    "--frame-ms", "--seed",
-      "--data-dir",  "--script",     "--dump-at-exit", "--autoplay",   "--rounds",   "--report",   "--memory-report",
-      "--save-loop", "--check-save", "--privacy-url",  "--fullscreen", "--windowed", "--size",     "--mute",
-      "--device",    "--font",       "--screenshot",   "--safe-area",  "--licences", "--export",   "--import",
+      "--help",      "--version",       "--headless",  "--frames",       "--scene",       "--frame-ms",
+      "--seed",      "--data-dir",      "--script",    "--dump-at-exit", "--autoplay",    "--rounds",
+      "--report",    "--memory-report", "--save-loop", "--check-save",   "--privacy-url", "--fullscreen",
+      "--windowed",  "--size",          "--mute",      "--device",       "--font",        "--screenshot",
+      "--safe-area", "--licences",      "--export",    "--import",       "--record",      "--replay",
   };
   std::istringstream help(app::HelpText());
   std::vector<std::string> listed;
