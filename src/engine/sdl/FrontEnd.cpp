@@ -500,7 +500,10 @@ class WindowRun::Session {
     pointer_.SetTouchMode(input.deviceType != engine::DeviceType::Desktop);
     pointer_.Apply(input);
     if (beforeFrame_ && !beforeFrame_(engine_)) return false;
-    engine_.Frame(static_cast<float>(dt));
+    float step = static_cast<float>(dt);
+    if (o_.atFrame && !o_.atFrame(engine_, step)) return false;
+    dt = step;
+    engine_.Frame(step);
     ++frames_;
     if (audio.Muted() != engine::AudioCues::Muted()) audio.SetMuted(engine::AudioCues::Muted());
     for (const engine::AudioCue& cue : engine::AudioCues::Take()) audio.Play(cue.name, cue.pitch);

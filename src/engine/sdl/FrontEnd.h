@@ -37,6 +37,10 @@ struct WindowOptions {
 #else
   bool adaptiveWorldScale = false;
 #endif
+  // Called right before each engine frame, after the BeforeFrame below, with
+  // the frame's time step, which it may change (recording and playing back
+  // replays). Return false to end the run.
+  std::function<bool(engine::Engine&, float& dt)> atFrame;
 };
 
 // Called before every engine frame; may overwrite the input (scripts, the
