@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
+#include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
@@ -100,6 +101,7 @@ class TextFitInWindow : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    engine::SetLanguage("en");
     engine::Notice::Clear();
     engine::Random::ClearProcessSeed();
     engine::DataDirectory::ClearOverride();
@@ -123,7 +125,7 @@ class TextFitInWindow : public ::testing::Test {
     MenueMain::ResetClassState();
     if (unreadable) {
       std::ofstream(std::filesystem::path(dir) / "data.dat", std::ios::binary | std::ios::trunc) << "not a save file";
-      engine::Notice::Set(MenueMain::kKeptAsItIsNotice);
+      engine::Notice::Set(engine::Tr(MenueMain::kKeptAsItIsNotice));
     }
     engine::Random::SetProcessSeed(3);
     engine_ = std::make_unique<engine::Engine>();
@@ -166,7 +168,11 @@ class TextFitInWindow : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(TextFitInWindow, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
+// The same tour in every language the game ships.
+class TextFitInEveryLanguage : public TextFitInWindow, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(TextFitInEveryLanguage, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
+  ASSERT_TRUE(engine::SetLanguage(GetParam()));
   for (const Shape& s : kShapes) {
     const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h);
     SCOPED_TRACE(what);
@@ -206,6 +212,10 @@ TEST_F(TextFitInWindow, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
     for (const std::string& line : TooLong()) ADD_FAILURE() << what << ": " << line;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitInEveryLanguage,
+                         ::testing::Values("en", "de", "es", "fr", "it", "nl", "pl", "pt_BR", "ru"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The check itself: a label given a box too small for its words is reported, once.
 TEST_F(TextFitInWindow, ALabelTooLongForItsBoxIsReportedOnce) {
