@@ -79,6 +79,18 @@ constexpr const char* kLobbyTour =
     "click DesignBuy1\n"  // the shop opens on its last page, where one design stands
     "wait 5\n";
 
+// The Credits panel, paged, and the privacy panel.
+constexpr const char* kPanelTour =
+    "wait 5\n"
+    "click CreditsButton\n"
+    "wait 5\n"
+    "click CreditsPanelPageDown\n"
+    "wait 10\n"
+    "click CreditsPanelClose\n"
+    "wait 5\n"
+    "click PrivacyButton\n"
+    "wait 10\n";
+
 // The first-play hint, the nudge after a tap, a block in hand with its price,
 // a drop, the pause menu (by the caller), then a long round's results (ended
 // by the caller at frame 60) counted up at once.
@@ -185,6 +197,15 @@ TEST_P(TextFitInEveryLanguage, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
     Start("Menue");
     Play(s, kLobbyTour, 95);
     EXPECT_TRUE(shown("BuyCheckPanel")) << what << ": the confirm panel is not open";
+
+    // The Credits a page down, then the privacy statement: their titles and page buttons.
+    Start("Menue");
+    Play(s, kPanelTour, 40, [&](engine::Engine&, long frame) {
+      if (frame == 20) {
+        EXPECT_TRUE(shown("CreditsPanel")) << what << ": the Credits are not open";
+      }
+    });
+    EXPECT_TRUE(shown("PrivacyPanel")) << what << ": the privacy statement is not open";
 
     Start("Game");
     Play(s, kRoundTour, 110, [](engine::Engine& e, long frame) {
