@@ -32,9 +32,25 @@ set(tower_packaging_out ${PROJECT_BINARY_DIR}/packaging)
 # The entry names the program by its full path, which is only known at
 # install time (a package installs into /usr, a test into a scratch prefix).
 set(TOWER_PROGRAM "@TOWER_PROGRAM@")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/tower.desktop.in ${tower_packaging_out}/tower.desktop.in @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/tower.desktop.in ${tower_packaging_out}/english/tower.desktop.in @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/tower.metainfo.xml.in
-               ${tower_packaging_out}/${TOWER_APP_ID}.metainfo.xml @ONLY)
+               ${tower_packaging_out}/english/${TOWER_APP_ID}.metainfo.xml @ONLY)
+# The translations of po/ merged in, one set of keys per language of po/LINGUAS.
+file(GLOB tower_po_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/*.po)
+add_custom_command(
+  OUTPUT ${tower_packaging_out}/tower.desktop.in
+  COMMAND ${TOWER_MSGFMT} --desktop --template=${tower_packaging_out}/english/tower.desktop.in -d
+          ${PROJECT_SOURCE_DIR}/po --output-file=${tower_packaging_out}/tower.desktop.in
+  DEPENDS ${tower_packaging_out}/english/tower.desktop.in ${tower_po_files} ${PROJECT_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Translating the desktop entry"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${tower_packaging_out}/${TOWER_APP_ID}.metainfo.xml
+  COMMAND ${TOWER_MSGFMT} --xml --template=${tower_packaging_out}/english/${TOWER_APP_ID}.metainfo.xml -d
+          ${PROJECT_SOURCE_DIR}/po --output-file=${tower_packaging_out}/${TOWER_APP_ID}.metainfo.xml
+  DEPENDS ${tower_packaging_out}/english/${TOWER_APP_ID}.metainfo.xml ${tower_po_files} ${PROJECT_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Translating the metainfo"
+  VERBATIM)
 
 set(tower_icon_files)
 foreach(size ${TOWER_ICON_SIZES})
@@ -75,8 +91,10 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
   COMMENT "Compressing the changelog")
 
-add_custom_target(tower_packaging_files ALL DEPENDS ${tower_icon_files} ${tower_man}.gz ${tower_copyright}
-                                                    ${tower_changelog}.gz)
+add_custom_target(
+  tower_packaging_files ALL
+  DEPENDS ${tower_icon_files} ${tower_man}.gz ${tower_copyright} ${tower_changelog}.gz
+          ${tower_packaging_out}/tower.desktop.in ${tower_packaging_out}/${TOWER_APP_ID}.metainfo.xml)
 
 install(TARGETS tower RUNTIME DESTINATION ${TOWER_GAMES_DIR})
 # A stripped program (the package's) also loses the compiler's version notes,

@@ -49,7 +49,7 @@
   // ---- Flags: the same ones the desktop program takes ----
   // The game checks each value; one it refuses is left out with a warning naming it.
   const args = [];
-  for (const key of ['seed', 'autoplay', 'scene', 'device']) {
+  for (const key of ['seed', 'autoplay', 'scene', 'device', 'lang']) {
     const value = params.get(key);
     if (value !== null && value !== '') args.push('--' + key, value);
   }

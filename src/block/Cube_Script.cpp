@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/render/Render.h"
+#include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
@@ -332,7 +333,7 @@ void Cube_Script::ShowPerfectWord() {
   if (!templ || !canvas) return;
   engine::Engine& eng = GetEngine();
   SceneObject* word = eng.Instantiate(*templ);
-  if (engine::TextLabel* label = engine::FindTextLabel(*word)) label->text = perfectWord;
+  if (engine::TextLabel* label = engine::FindTextLabel(*word)) label->text = engine::Tr(perfectWord);
   word->GetTransform().SetParent(&canvas->GetTransform(), true);
   PlaceText(*word, 5);
   word->SetActive(true);
@@ -439,7 +440,7 @@ void Cube_Script::PLayEventAnimation(int typ_l, double value_l) {
       break;
     case 4:
       templ = getPointsForHightText_o.Get();
-      text = engine::FormatNumber(value_l, "### ### ### Meter");
+      text = engine::FormatNumber(value_l, "### ### ###") + " " + engine::Tr("Meter");
       duration = getPointsByHightShowPeriode;
       break;
     default:

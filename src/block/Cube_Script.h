@@ -9,6 +9,7 @@
 
 #include "block/EventTextPlacement.h"
 #include "engine/core/SceneObject.h"
+#include "engine/text/Language.h"
 
 namespace engine {
 class Animation;
@@ -50,7 +51,7 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   // Seconds a perfect placement glows.
   static constexpr float perfectFlashSeconds = 0.45f;
   // The word a perfect placement shows at the block, and for how long (ms).
-  static inline const std::string perfectWord = "Perfect!";
+  static inline const std::string perfectWord = engine::TrLater("Perfect!");
   static constexpr int perfectWordShowPeriode = 700;
   // The streak text's colour: light on the dark outline every event text has.
   static constexpr engine::Color streakColor{1.0f, 0.9f, 0.3f, 1};

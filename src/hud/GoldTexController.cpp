@@ -6,6 +6,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "hud/UiController.h"
@@ -59,7 +60,7 @@ void GoldTexController::OnEnable() {
     data->hightScore = SaturateToInt32(points);
     if (hihgtscore_o) hihgtscore_o->SetActive(true);
   }
-  SetText(best_t, "Best: " + engine::PlainInteger(data->hightScore));
+  SetText(best_t, engine::Tr("Best: ") + engine::PlainInteger(data->hightScore));
 
   animation = GetObject().GetComponent<engine::Animation>();
   engine::AnimationClip* clip = animation ? animation->clip.get() : nullptr;
@@ -68,7 +69,7 @@ void GoldTexController::OnEnable() {
     clip->frameRate = 30;
   }
 
-  SetText(goldByPoints_t, "Points: " + engine::PlainInteger(points) + "*" +
+  SetText(goldByPoints_t, engine::Tr("Points: ") + engine::PlainInteger(points) + "*" +
                               engine::PlainInteger(goldForEachPointsAmount) + "=" +
                               engine::FormatNumber(points, "### ##0"));
 
@@ -111,8 +112,8 @@ void GoldTexController::OnEnable() {
 
   if (bonusText_o) {
     if (engine::TextLabel* label = engine::FindTextLabel(*bonusText_o)) {
-      label->text = "Bonus: " + engine::PlainInteger(streaks) + "*" + engine::PlainInteger(bonusGoldForPS) + "=" +
-                    engine::FormatNumber(bonus, kGoldPattern);
+      label->text = engine::Tr("Bonus: ") + engine::PlainInteger(streaks) + "*" + engine::PlainInteger(bonusGoldForPS) +
+                    "=" + engine::FormatNumber(bonus, kGoldPattern);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "hud/UiController.h"
 
+#include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "persistence/MenueMain.h"
@@ -26,7 +27,7 @@ void UiController::OnFirstFrame() { Money = 1000.0; }
 void UiController::OnFrame() {
   if (!deadMessage.empty()) {
     if (engine::SceneObject* popup = lostPopup_o.Get()) popup->SetActive(true);
-    if (engine::TextLabel* line = deadMessage_t.Get()) line->text = deadMessage;
+    if (engine::TextLabel* line = deadMessage_t.Get()) line->text = engine::Tr(deadMessage);
   }
   if (engine::TextLabel* money = Money_t.Get()) {
     money->text = engine::FormatNumber(Money, Money < 1000.0 ? "$0.00" : "$0 000.00");
@@ -38,7 +39,8 @@ void UiController::OnFrame() {
   }
   if (engine::SceneObject* strip = best_o.Get()) {
     if (engine::TextLabel* best = engine::FindTextLabel(*strip)) {
-      best->text = "Best: " + engine::PlainInteger(MenueMain::gameData ? MenueMain::gameData->hightScore : 0);
+      best->text =
+          engine::Tr("Best: ") + engine::PlainInteger(MenueMain::gameData ? MenueMain::gameData->hightScore : 0);
     }
   }
 }

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/Language.h"
+
 // LobbyUiController inherits this, so LobbyUiController::materialTillingx and the rest resolve by name.
 struct LobbyUiControllerTables {
   // Built once per process before main, so a round started without the lobby still finds them.
-  inline static const std::vector<std::string> effectNames{"Morning"};
+  inline static const std::vector<std::string> effectNames{engine::TrLater("Morning")};
   inline static const std::vector<std::int32_t> effectCost{400};
   // Texture tiling of design i, across per unit of block width and up.
   inline static const std::vector<float> materialTillingx{1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 2.0f, 2.0f};

@@ -10,14 +10,16 @@
 #include "engine/platform/AudioCues.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "persistence/MenueMain.h"
 
 namespace {
 
-constexpr const char* kLockerPricePattern = "Cost: ### ###";
-constexpr const char* kQuestionPricePattern = "Cost: ### ##0";
+// The price patterns follow the translated "Cost: ", which so never reaches a pattern.
+constexpr const char* kLockerPricePattern = "### ###";
+constexpr const char* kQuestionPricePattern = "### ##0";
 constexpr const char* kPayPattern = "-### ##0";
 
 // Bounds-checked element by a signed index: a bad index is a failure of the
@@ -102,21 +104,21 @@ void LobbyUiController::OnCreate() {
 }
 
 void LobbyUiController::OnFirstFrame() {
-  if (versionText_t) versionText_t->text = "version: " + engine::AppVersion();
+  if (versionText_t) versionText_t->text = engine::Tr("version: ") + engine::AppVersion();
   if (designeSelection_SL) designeSelection_SL->SetMaxValue(static_cast<float>(materials.size() / 2) - 1.0f);
   desingCost = DesignCosts();
   backgroundCost = BackgroundCosts();
 
   const auto& data = MenueMain::gameData;
   if (hightScore_t && data) {
-    hightScore_t->text = "Best: " + Trimmed(engine::FormatNumber(data->hightScore, "### ### ##0"));
+    hightScore_t->text = engine::Tr("Best: ") + Trimmed(engine::FormatNumber(data->hightScore, "### ### ##0"));
   }
   if (gold_t && data) gold_t->text = engine::FormatNumber(data->gold, "### ### ### ##0");
   ShowEffectStates();
 
   if (showSaveNotice_ && saveNotice_o) {
     saveNotice_o->SetActive(true);
-    SetLabel(*saveNotice_o, unreadableSaveNotice);
+    SetLabel(*saveNotice_o, engine::Tr(unreadableSaveNotice));
     const ObjectRef notice = saveNotice_o;
     GetEngine().Delays().Schedule(unreadableSaveNoticePeriode, [notice] { Show(notice, false); });
   }
@@ -206,7 +208,8 @@ void LobbyUiController::ShowPair(const Showcase& s) {
     }
     const bool owned = At(Flags(s.designs ? data->buyedDesigns : data->buyedBackgrounds), first) != 0;
     Show(s.locker1, !owned);
-    if (!owned && s.locker1) SetLabel(*s.locker1, engine::FormatNumber(At(s.cost, first), kLockerPricePattern));
+    if (!owned && s.locker1)
+      SetLabel(*s.locker1, engine::Tr("Cost: ") + engine::FormatNumber(At(s.cost, first), kLockerPricePattern));
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("showcase: ") + e.what());
     return;
@@ -230,7 +233,8 @@ void LobbyUiController::ShowPair(const Showcase& s) {
       Show(s.locker2, false);
     } else if (material) {
       Show(s.locker2, true);
-      if (s.locker2) SetLabel(*s.locker2, engine::FormatNumber(At(s.cost, second), kLockerPricePattern));
+      if (s.locker2)
+        SetLabel(*s.locker2, engine::Tr("Cost: ") + engine::FormatNumber(At(s.cost, second), kLockerPricePattern));
     } else {
       Show(s.locker2, false);
     }
@@ -260,18 +264,19 @@ void LobbyUiController::SelectType(const Showcase& s, std::int32_t& selected, in
   const int first = FirstOfPair(s.chooser);
   switch (changeTo_l) {
     case 0:
-      SetButton(s.select1, selected != first, selected == first ? "Selected" : "Select");
-      SetButton(s.select2, selected != first + 1, selected == first + 1 ? "Selected" : "Select");
+      SetButton(s.select1, selected != first, selected == first ? engine::Tr("Selected") : engine::Tr("Select"));
+      SetButton(s.select2, selected != first + 1,
+                selected == first + 1 ? engine::Tr("Selected") : engine::Tr("Select"));
       return;  // a refresh changes nothing, so nothing is saved
     case 1:
       selected = first;
-      SetButton(s.select1, false, "Selected");
-      SetButton(s.select2, true, "Select");
+      SetButton(s.select1, false, engine::Tr("Selected"));
+      SetButton(s.select2, true, engine::Tr("Select"));
       break;
     case 2:
       selected = first + 1;
-      SetButton(s.select1, true, "Select");
-      SetButton(s.select2, false, "Selected");
+      SetButton(s.select1, true, engine::Tr("Select"));
+      SetButton(s.select2, false, engine::Tr("Selected"));
       break;
     default:
       break;
@@ -321,16 +326,19 @@ void LobbyUiController::BuyCheckQuestion(int typ_l) {
     if (designShop) {
       rest = engine::PlainInteger(static_cast<std::int64_t>(FirstOfPair(designeSelection_SL)) + k);
     } else if (effectShop) {
-      rest = At(effectNames, typ_l);
+      rest = engine::Tr(At(effectNames, typ_l));
     } else {
       rest = engine::PlainInteger(static_cast<std::int64_t>(FirstOfPair(backgroundSelection_Sl)) + k);
     }
-    const std::string head = designShop ? "Desing_" : effectShop ? "the effect " : "background ";
-    if (buyChekPanalQuestion_t) buyChekPanalQuestion_t->text = "Do you really want to buy " + head + rest + "?";
+    const char* question = designShop   ? engine::Tr("Do you really want to buy Desing_{0}?")
+                           : effectShop ? engine::Tr("Do you really want to buy the effect {0}?")
+                                        : engine::Tr("Do you really want to buy background {0}?");
+    if (buyChekPanalQuestion_t) buyChekPanalQuestion_t->text = engine::Fill(question, rest);
 
     // A later open shop overrides an earlier one; with no shop open the price stays as it was.
     auto showPrice = [&](std::int32_t price) {
-      if (buyChekPanalPrice_t) buyChekPanalPrice_t->text = engine::FormatNumber(price, kQuestionPricePattern);
+      if (buyChekPanalPrice_t)
+        buyChekPanalPrice_t->text = engine::Tr("Cost: ") + engine::FormatNumber(price, kQuestionPricePattern);
     };
     if (designShop) showPrice(At(desingCost, FirstOfPair(designeSelection_SL) + offset));
     if (effectShop) showPrice(At(effectCost, typ_l));
@@ -372,7 +380,7 @@ void LobbyUiController::DressBuyQuestion(bool designShop, bool backgroundShop, i
     if (short_) {
       std::string amount = engine::FormatNumber(price - gold, "### ### ##0");
       amount.erase(0, amount.find_first_not_of(' '));
-      missing->text = "You need " + amount + " more gold";
+      missing->text = engine::Fill(engine::Tr("You need {0} more gold"), amount);
     }
   }
 }

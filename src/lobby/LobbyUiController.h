@@ -2,7 +2,6 @@
 // (designs and backgrounds, two items a page), sells items after a question,
 // and switches effects on and off. Every change to the record is saved at once.
 #pragma once
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/text/Language.h"
 #include "lobby/Catalogue.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   static constexpr const char* privacyUrlKey = "privacyUrl";
   // Shown when the save file could not be read and a fresh record was started.
   static constexpr const char* unreadableSaveNotice =
-      "Your saved progress could not be read, so a new game was started.";
+      engine::TrLater("Your saved progress could not be read, so a new game was started.");
   static constexpr int unreadableSaveNoticePeriode = 6000;
 
   // Scene references and state, in declaration order.

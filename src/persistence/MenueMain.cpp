@@ -10,6 +10,7 @@
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
+#include "engine/text/Language.h"
 #include "persistence/SaveFile.h"
 
 std::string MenueMain::SavePath() { return engine::DataDirectory::Path() + "/data.dat"; }
@@ -32,7 +33,7 @@ void NoteSaveFailure(const std::string& error) {
   // A notice for the whole session (folder in use, old file kept as it is) says more than this one.
   if (engine::DataWrites::Blocked() || MenueMain::savesBlocked) return;
   if (!engine::Notice::Current().empty() && engine::Notice::Current() != OwnNotice()) return;
-  OwnNotice() = MenueMain::kSaveFailedNotice + PlayerReason(error);
+  OwnNotice() = engine::Tr(MenueMain::kSaveFailedNotice) + PlayerReason(error);
   engine::Notice::Set(OwnNotice());
 }
 
@@ -49,7 +50,7 @@ bool Exists(const std::string& path) {
 void BlockSaves(const std::string& why) {
   MenueMain::savesBlocked = true;
   engine::Log::Error(why + "; nothing will be saved over it in this session");
-  if (!engine::DataWrites::Blocked()) engine::Notice::Set(MenueMain::kKeptAsItIsNotice);
+  if (!engine::DataWrites::Blocked()) engine::Notice::Set(engine::Tr(MenueMain::kKeptAsItIsNotice));
 }
 
 }  // namespace

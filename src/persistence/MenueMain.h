@@ -1,13 +1,13 @@
 // The lobby's behaviour class, here with the class-wide record and the save
 // file operations the whole game uses, and the lobby's start button.
 #pragma once
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/platform/Notice.h"
+#include "engine/text/Language.h"
 #include "persistence/GameDatas.h"
 #include "persistence/NrbfFormatter.h"
 
@@ -39,9 +39,10 @@ class MenueMain : public engine::BehaviourOf<MenueMain> {
   // file again, and the next save that succeeds writes all of it.
   inline static bool unsavedChanges = false;
 
-  inline static const std::string kKeptAsItIsNotice =
-      "Your saved progress could not be read and is kept as it is; progress of this session will not be saved";
-  static constexpr const char* kSaveFailedNotice = engine::Notice::kSaveFailed;
+  inline static const std::string kKeptAsItIsNotice = engine::TrLater(
+      "Your saved progress could not be read and is kept as it is; progress of this session will not be saved");
+  // The same text as engine::Notice::kSaveFailed, marked here for the catalogues.
+  static constexpr const char* kSaveFailedNotice = engine::TrLater("Your progress could not be saved: ");
 
   // A save file is well under a kilobyte; reading stops here, and the writer
   // refuses a record larger than this, so that every file it writes loads.

@@ -10,6 +10,7 @@
 #include "engine/platform/AudioCues.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
@@ -26,7 +27,10 @@ namespace {
 constexpr float kNoBlock = -2000;
 constexpr float kHueStep = 0.0125f;
 constexpr float kHueDrift = 1e-4f;  // far below a step, far above float rounding
-constexpr const char* kMeterPattern = "### ### ##0 Meter";
+// The unit is put after the number, translated; the pattern holds only the digits.
+constexpr const char* kMeterPattern = "### ### ##0";
+
+std::string MeterUnit() { return std::string(" ") + engine::Tr("Meter"); }
 
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
@@ -141,7 +145,7 @@ void GameMain::SetStandard() {
   Blockhight = 2.5f;
   if (SceneObject* sign = MeterText.Get()) {
     if (auto* t = sign->GetComponent<engine::Text3D>()) {
-      t->text = engine::FormatNumber((Blockhight - 2.5f) * 2.0f, kMeterPattern);
+      t->text = engine::FormatNumber((Blockhight - 2.5f) * 2.0f, kMeterPattern) + MeterUnit();
     }
   }
   GoldTexController::x5Sore = 0;
@@ -275,7 +279,7 @@ void GameMain::AdvanceMeterSign() {
   if (!t) return;
 
   std::string digits = t->text;
-  const std::string unit = " Meter";
+  const std::string unit = MeterUnit();
   for (std::size_t at = digits.find(unit); at != std::string::npos; at = digits.find(unit, at)) {
     digits.erase(at, unit.size());
   }
@@ -283,7 +287,7 @@ void GameMain::AdvanceMeterSign() {
 
   if (static_cast<double>((Blockhight - 2.5f) * 2.0f) > shown + 5) {
     sign->SetActive(true);
-    t->text = engine::FormatNumber(shown + 25, kMeterPattern);
+    t->text = engine::FormatNumber(shown + 25, kMeterPattern) + unit;
     sign->GetTransform().Translate({0, 12.5f, 0});
   }
 }

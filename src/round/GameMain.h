@@ -3,7 +3,6 @@
 // pays for blocks. The round state lives in class-wide fields that outlive
 // scene loads and are reset by each round's set-up.
 #pragma once
-
 #include <array>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
+#include "engine/text/Language.h"
 
 namespace Assets {
 class GameDatas;
@@ -37,9 +37,10 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   static constexpr float divider = 2;
 
   // Round state (class-wide).
-  static inline const std::array<std::string, 2> deadMessages = {"You missed the platform", "You're broke"};
+  static inline const std::array<std::string, 2> deadMessages = {engine::TrLater("You missed the platform"),
+                                                                 engine::TrLater("You're broke")};
   // The heading of a round the player ended from the pause menu.
-  static inline const std::string giveUpMessage = "You gave up";
+  static inline const std::string giveUpMessage = engine::TrLater("You gave up");
   static inline ObjectRef oldcube_o;
   static inline double lastCost = 0;
   static inline ObjectRef mainCube_o_s;

@@ -5,11 +5,11 @@
 // the price its drop will charge stands beside it, red when the money cuts
 // the block short.
 #pragma once
-
 #include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/text/Language.h"
 
 namespace engine {
 class TextLabel;
@@ -26,10 +26,10 @@ class PlayHint : public engine::BehaviourOf<PlayHint> {
   static constexpr float loopSeconds = 1.8f;
   static constexpr float dragLength = 240;  // canvas units the hand travels
   static inline const std::string landingsKey = "hintLandings";
-  static inline const std::string hintText = "Drag to size a block, release to drop";
-  static inline const std::string nudgeText = "Drag to the right to make a block";
+  static inline const std::string hintText = engine::TrLater("Drag to size a block, release to drop");
+  static inline const std::string nudgeText = engine::TrLater("Drag to the right to make a block");
   // Once for good, after the first landing that had an overhang cut off.
-  static inline const std::string perfectTipText = "Land inside the top block for a Perfect";
+  static inline const std::string perfectTipText = engine::TrLater("Land inside the top block for a Perfect");
   static inline const std::string perfectTipKey = "perfectTipShown";
   static constexpr float perfectTipSeconds = 3.0f;
 

@@ -1,6 +1,7 @@
 #include "round/SoundSwitch.h"
 
 #include "engine/platform/AudioCues.h"
+#include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 
 void SoundSwitch::Toggle() {
@@ -12,7 +13,8 @@ void SoundSwitch::Toggle() {
 void SoundSwitch::Refresh() {
   if (!caption_t) return;
   const bool muted = engine::AudioCues::Muted();
-  const char* want = shortCaption ? (muted ? "Off" : "On") : (muted ? "Sound: Off" : "Sound: On");
+  const char* want = shortCaption ? (muted ? engine::Tr("Off") : engine::Tr("On"))
+                                  : (muted ? engine::Tr("Sound: Off") : engine::Tr("Sound: On"));
   if (caption_t->text != want) caption_t->text = want;
 }
 

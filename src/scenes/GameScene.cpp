@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/text/Language.h"
 #include "engine/ui/NoticeBanner.h"
 #include "engine/ui/Ui.h"
 #include "hud/UiController.h"
@@ -123,14 +124,14 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
                      engine::TextAlign::Left, true);
 
   SceneObject* pointsBox = Panel(scene, *safe, "PointsBox", kTopRight, {-256, -56}, {280, 80}, kHudBar, 24, false);
-  Label(scene, *pointsBox, "PointsCaption", "Points", kCentre, {-68, 0}, {116, 50}, kMinFont, kSoftText,
+  Label(scene, *pointsBox, "PointsCaption", engine::Tr("Points"), kCentre, {-68, 0}, {116, 50}, kMinFont, kSoftText,
         engine::TextAlign::Left);
   ui.HPoints_t = Label(scene, *pointsBox, "HPoints_t", "0", kCentre, {62, 0}, {136, 60}, 36, kText,
                        engine::TextAlign::Right, true);
   // The score to beat, on a strip of its own under the points.
   SceneObject* bestBox = Panel(scene, *safe, "BestBox", kTopRight, {-256, -122}, {280, 44}, kHudBar, 18, false);
-  Label(scene, *bestBox, "Best_t", "Best: 0", kCentre, {0, 0}, {260, 40}, kMinFont, kGold, engine::TextAlign::Center,
-        true);
+  Label(scene, *bestBox, "Best_t", std::string(engine::Tr("Best: ")) + "0", kCentre, {0, 0}, {260, 40}, kMinFont, kGold,
+        engine::TextAlign::Center, true);
   ui.best_o = bestBox;
   // Short landscape phones need the whole height for the results.
   ui.roundOnly_o = {moneyBox, pointsBox, bestBox};
@@ -213,7 +214,7 @@ void BuildGameScene(engine::Scene& scene) {
   // front of the blocks, so it reads over the tower and on any backdrop.
   SceneObject* meter = scene.CreateObject("MeterText");
   auto* sign = meter->AddComponent<engine::Text3D>();
-  sign->text = "0 Meter";
+  sign->text = std::string("0 ") + engine::Tr("Meter");
   sign->characterSize = 0.6f;
   sign->anchor = engine::TextAnchor::Right;
   sign->color = {1, 1, 1, 1};
@@ -237,7 +238,7 @@ void BuildGameScene(engine::Scene& scene) {
   meter->SetActive(false);
 
   SceneObject* marker = scene.CreateObject("HightscoreMarker");
-  marker->AddComponent<engine::Text3D>()->text = "Best";
+  marker->AddComponent<engine::Text3D>()->text = engine::Tr("Best");
   marker->SetActive(false);
 
   const Hud hud = MakeHud(scene, *ui);

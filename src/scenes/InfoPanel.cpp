@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/platform/Platform.h"
+#include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
 #include "scenes/LobbyArt.h"
@@ -17,16 +18,20 @@ namespace infopanel {
 
 using namespace lobbyart;
 
-std::string_view PrivacyStatement() {
-  return "Tower collects nothing about you and sends nothing anywhere. It has no accounts, no advertising, no "
-         "analytics and no online services, and it works without a connection.\n"
-         "\n"
-         "What the game keeps stays on this device: your progress (gold, best score and what you bought), your "
-         "settings, and on a computer a log of errors, all in the game's own data folder, or in the browser's "
-         "storage for this site. None of it leaves the device unless you move it yourself with Export save.\n"
-         "\n"
-         "In the browser, the site that serves the game delivers its files as any web site does; the game sends "
-         "that site nothing once it is loaded.";
+std::string PrivacyStatement() {
+  return std::string(engine::Tr(
+             "Tower collects nothing about you and sends nothing anywhere. It has no accounts, no advertising, no "
+             "analytics and no online services, and it works without a connection.")) +
+         "\n\n" +
+         engine::Tr(
+             "What the game keeps stays on this device: your progress (gold, best score and what you bought), "
+             "your settings, and on a computer a log of errors, all in the game's own data folder, or in the "
+             "browser's storage for this site. None of it leaves the device unless you move it yourself with "
+             "Export save.") +
+         "\n\n" +
+         engine::Tr(
+             "In the browser, the site that serves the game delivers its files as any web site does; the game "
+             "sends that site nothing once it is loaded.");
 }
 
 namespace {
@@ -118,7 +123,22 @@ void WrapOne(std::string_view line, float limit, std::vector<std::string>& out) 
   }
 }
 
+// The widest word: a caption breaks at its spaces onto a second line where its box is too narrow.
+float Width(std::string_view text) {
+  float widest = 0;
+  float w = 0;
+  for (const char c : text) {
+    w = c == ' ' ? 0 : w + Advance(static_cast<unsigned char>(c));
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
+
 }  // namespace
+
+float ExtraWidth(std::string_view text, std::string_view english, float fontSize) {
+  return std::max(0.0f, (Width(text) - Width(english)) * fontSize * 1.1f);
+}
 
 std::vector<std::string> WrapLines(std::string_view text, float width, float fontSize) {
   std::vector<std::string> out;
@@ -280,17 +300,17 @@ engine::SceneObject* BuildPanel(engine::Scene& scene, engine::SceneObject& canva
 
   // Landscape: [Page up] [Page down]  lines  [Close] on one row; portrait: the
   // page buttons and the place in the text above, Close below.
-  engine::Button* up =
-      MakeButton(scene, *panel, name + "PageUp", "Page up", kBottom, {-390, 66}, {200, kMinTouch}, kQuiet, kMinFont);
+  engine::Button* up = MakeButton(scene, *panel, name + "PageUp", engine::Tr("Page up"), kBottom, {-390, 66},
+                                  {200, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*up, {kBottom, {-160, 176}, {280, kMinTouch}});
-  engine::Button* down = MakeButton(scene, *panel, name + "PageDown", "Page down", kBottom, {-170, 66},
+  engine::Button* down = MakeButton(scene, *panel, name + "PageDown", engine::Tr("Page down"), kBottom, {-170, 66},
                                     {200, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*down, {kBottom, {160, 176}, {280, kMinTouch}});
   engine::TextLabel* where =
       Label(scene, *panel, name + "Position", "", kBottom, {110, 66}, {330, 40}, kMinFont, kSoftText);
   SetPortrait(*where, {kBottom, {0, 250}, {400, 40}});
-  engine::Button* close =
-      MakeButton(scene, *panel, name + "Close", "Close", kBottom, {390, 66}, {200, kMinTouch}, kGo, kMinFont);
+  engine::Button* close = MakeButton(scene, *panel, name + "Close", engine::Tr("Close"), kBottom, {390, 66},
+                                     {200, kMinTouch}, kGo, kMinFont);
   SetPortrait(*close, {kBottom, {0, 66}, {280, kMinTouch}});
   pager->pageUp = up;
   pager->pageDown = down;
@@ -324,18 +344,22 @@ void Open(const engine::Handle<engine::SceneObject>& panel) {
 void AddInfoPanels(engine::Scene& scene, engine::SceneObject& canvas, engine::SceneObject& footer,
                    engine::Button& privacy) {
   const engine::Handle<engine::SceneObject> credits =
-      BuildPanel(scene, canvas, "CreditsPanel", "Credits", notices::Text());
+      BuildPanel(scene, canvas, "CreditsPanel", engine::Tr("Credits"), notices::Text());
   const engine::Handle<engine::SceneObject> statement =
-      BuildPanel(scene, canvas, "PrivacyPanel", "Privacy", PrivacyStatement());
+      BuildPanel(scene, canvas, "PrivacyPanel", engine::Tr("Privacy"), PrivacyStatement());
 
   // Beside the privacy button. In landscape the two share the footer's right
   // end, clear of its middle (kept for the save buttons) on the narrowest safe
   // area, 979 wide (480x320 with a notch); in portrait Credits sits between the version line and
   // the privacy button.
-  engine::Button* button = MakeButton(scene, footer, "CreditsButton", "Credits", kBottomRight, {-218, 62},
-                                      {120, kMinTouch}, kQuiet, kMinFont);
+  // A longer translation widens its button leftwards.
+  const float privacyWidth = 136 + ExtraWidth(engine::Tr("Privacy"), "Privacy", kMinFont);
+  const float creditsWidth = 120 + ExtraWidth(engine::Tr("Credits"), "Credits", kMinFont);
+  engine::Button* button =
+      MakeButton(scene, footer, "CreditsButton", engine::Tr("Credits"), kBottomRight,
+                 {-(16 + privacyWidth + 6 + creditsWidth / 2), 62}, {creditsWidth, kMinTouch}, kQuiet, kMinFont);
   SetPortrait(*button, {kBottom, {30, 62}, {200, kMinTouch}});
-  Place(privacy.GetObject(), kBottomRight, {-84, 62}, {136, kMinTouch});
+  Place(privacy.GetObject(), kBottomRight, {-(16 + privacyWidth / 2), 62}, {privacyWidth, kMinTouch});
   SetPortrait(privacy.GetObject(), {kBottomRight, {-116, 62}, {200, kMinTouch}});
   button->onClick.push_back([credits] {
     Click();

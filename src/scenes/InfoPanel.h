@@ -20,12 +20,17 @@ class TextLabel;
 namespace infopanel {
 
 // What the privacy panel says: the game collects and sends nothing.
-std::string_view PrivacyStatement();
+std::string PrivacyStatement();
 
 // `text` broken into lines no wider than `width` canvas units at `fontSize`,
 // by the widths of the game's font: at spaces where it can, inside a word
 // where one word is wider than the line. Line breaks in the text are kept.
 std::vector<std::string> WrapLines(std::string_view text, float width, float fontSize);
+
+// How much wider the widest word of `text` is than that of `english` at `fontSize`, by the same widths
+// (bold captions a tenth wider); 0 when it is not wider. A two-line box sized for the English caption
+// grows by this for a translation.
+float ExtraWidth(std::string_view text, std::string_view english, float fontSize);
 
 // Builds both panels (hidden) over the lobby on `canvas`, adds the "Credits"
 // button to the lobby footer in `footer`, and makes `privacy` open the

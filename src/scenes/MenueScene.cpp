@@ -3,6 +3,7 @@
 // Laid out on a canvas of 720 units on the short side, with a landscape and a
 // portrait placement for what moves between the two; the item previews are world objects in front
 // of the camera, kept on their canvas slots by PreviewLayout.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/render/Render.h"
+#include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/NoticeBanner.h"
 #include "engine/ui/Ui.h"
@@ -149,7 +151,8 @@ engine::Button* ShopTopRow(engine::Scene& scene, SceneObject& safe, const std::s
   SetPortrait(*header, {kTop, {0, -164}, {520, 80}});
   Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {340, 70}, 40, kText, engine::TextAlign::Center,
         true);
-  return MakeButton(scene, safe, "Close" + prefix + "Shop", "Back", kTopLeft, {100, -62}, {168, kMinTouch}, kQuiet, 32);
+  return MakeButton(scene, safe, "Close" + prefix + "Shop", engine::Tr("Back"), kTopLeft, {100, -62}, {168, kMinTouch},
+                    kQuiet, 32);
 }
 
 Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout& layout, const std::string& prefix,
@@ -186,8 +189,8 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     layout.entries.push_back({s.preview[i], slotRect, previewSize, false});
     s.preview[i]->SetActive(false);
 
-    s.select[i] =
-        MakeButton(scene, *safe, prefix + "Select" + n, "Select", kCentre, {x, -63}, {240, kMinTouch}, kGo, 32);
+    s.select[i] = MakeButton(scene, *safe, prefix + "Select" + n, engine::Tr("Select"), kCentre, {x, -63},
+                             {240, kMinTouch}, kGo, 32);
     // Chosen, it stays solid: a dark green behind white words.
     s.select[i]->disabledColor = kChosen;
     // A gold frame round the chosen item's slot.
@@ -220,10 +223,10 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     // Drawn over the select button and catching its clicks: a locked item is bought first.
     s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -71}, {320, 140}, kLocker, 24);
     SetPortrait(*s.locker[i], {kCentre, {0, 48 + py}, {320, 140}});
-    Label(scene, *s.locker[i], prefix + "Price" + n, "Cost: 0", kCentre, {0, 46}, {300, 40}, 28, kGold,
-          engine::TextAlign::Center, true);
-    s.buy[i] =
-        MakeButton(scene, *s.locker[i], prefix + "Buy" + n, "Buy", kCentre, {0, -22}, {200, kMinTouch}, kPlay, 32);
+    Label(scene, *s.locker[i], prefix + "Price" + n, std::string(engine::Tr("Cost: ")) + "0", kCentre, {0, 46},
+          {300, 40}, 28, kGold, engine::TextAlign::Center, true);
+    s.buy[i] = MakeButton(scene, *s.locker[i], prefix + "Buy" + n, engine::Tr("Buy"), kCentre, {0, -22},
+                          {200, kMinTouch}, kPlay, 32);
   }
 
   // The chooser row sits on the bottom edge in both orientations, its page count above it.
@@ -311,16 +314,23 @@ void BuildMenueScene(engine::Scene& scene) {
   SetPortrait(
       *Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText, engine::TextAlign::Center, true),
       {kTop, {0, -156}, {344, 88}});
-  SceneObject& subtitle = SetPortrait(*Label(scene, *homeSafe, "Subtitle", "stack it high, turn points into gold", kTop,
-                                             {0, -140}, {680, 36}, kMinFont, kSoftText),
-                                      {kTop, {0, -232}, {680, 36}});
-  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", "Best: 0", kTop, {0, -176}, {500, 36}, 30, kGold,
-                              engine::TextAlign::Center, true);
+  SceneObject& subtitle =
+      SetPortrait(*Label(scene, *homeSafe, "Subtitle", engine::Tr("stack it high, turn points into gold"), kTop,
+                         {0, -140}, {680, 36}, kMinFont, kSoftText),
+                  {kTop, {0, -232}, {680, 36}});
+  lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", std::string(engine::Tr("Best: ")) + "0", kTop, {0, -176},
+                              {500, 36}, 30, kGold, engine::TextAlign::Center, true);
   SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
   // The word stays inside the circle with a margin; the circle between the
   // best score and the shop buttons on a short, notched landscape phone.
-  engine::Button* start = MakeButton(scene, *homeSafe, "StartButton", "PLAY", kCentre, {0, 14}, {150, 150}, kPlay, 44);
+  // A word wider than PLAY takes a smaller size (not below the readable minimum) in place of a wider circle;
+  // the estimate of its width is rough, hence the margin.
+  const char* play = engine::Tr("PLAY");
+  const float wider = infopanel::ExtraWidth(play, "PLAY", 1) / 1.1f;  // ems beyond PLAY's 3.16
+  const float playFont = wider > 0 ? std::max(kMinFont, 44 * 0.88f * 3.16f / (3.16f + wider)) : 44.0f;
+  engine::Button* start =
+      MakeButton(scene, *homeSafe, "StartButton", play, kCentre, {0, 14}, {150, 150}, kPlay, playFont);
   SetPortrait(*start, {kCentre, {0, 116}, {160, 160}});
   const engine::Handle<MenueMain> starter = menueMain;
   start->onClick.push_back([starter] {
@@ -328,18 +338,18 @@ void BuildMenueScene(engine::Scene& scene) {
     if (starter) starter->StartGame();
   });
 
-  engine::Button* designTab =
-      MakeButton(scene, *homeSafe, "DesignShopButton", "Blocks", kBottom, {-320, 172}, {300, 96}, kDesigns, 34);
+  engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", engine::Tr("Blocks"), kBottom,
+                                         {-320, 172}, {300, 96}, kDesigns, 34);
   SetPortrait(*designTab, {kCentre, {0, -26}, {420, kMinTouch}});
-  engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", "Backgrounds", kBottom, {0, 172},
-                                             {300, 96}, kBackgrounds, 32);
+  engine::Button* backgroundTab = MakeButton(scene, *homeSafe, "BackgroundShopButton", engine::Tr("Backgrounds"),
+                                             kBottom, {0, 172}, {300, 96}, kBackgrounds, 32);
   SetPortrait(*backgroundTab, {kCentre, {0, -128}, {420, kMinTouch}});
-  engine::Button* effectTab =
-      MakeButton(scene, *homeSafe, "EffectShopButton", "Effects", kBottom, {320, 172}, {300, 96}, kEffects, 34);
+  engine::Button* effectTab = MakeButton(scene, *homeSafe, "EffectShopButton", engine::Tr("Effects"), kBottom,
+                                         {320, 172}, {300, 96}, kEffects, 34);
   SetPortrait(*effectTab, {kCentre, {0, -230}, {420, kMinTouch}});
 
-  engine::Button* privacy = MakeButton(scene, *homeSafe, "PrivacyButton", "Privacy", kBottomRight, {-116, 62},
-                                       {200, kMinTouch}, kQuiet, kMinFont);
+  engine::Button* privacy = MakeButton(scene, *homeSafe, "PrivacyButton", engine::Tr("Privacy"), kBottomRight,
+                                       {-116, 62}, {200, kMinTouch}, kQuiet, kMinFont);
   privacy->onClick.push_back([ctl] {
     Click();
     if (ctl) ctl->OpenPrivacy();
@@ -347,8 +357,8 @@ void BuildMenueScene(engine::Scene& scene) {
   // Sound on and off for phones, which have no M key.
   BuildCornerSoundSwitch(scene, *homeSafe, kTopLeft, {58, -54});
   AddSaveTransferButtons(scene, *homeSafe, ctl);
-  lobby->versionText_t = Label(scene, *homeSafe, "VersionText", "version: ", kBottomLeft, {146, 62}, {260, 40},
-                               kMinFont, kSoftText, engine::TextAlign::Left);
+  lobby->versionText_t = Label(scene, *homeSafe, "VersionText", engine::Tr("version: "), kBottomLeft, {146, 62},
+                               {260, 40}, kMinFont, kSoftText, engine::TextAlign::Left);
 
   // Where the notice banner goes, over the title; a notice of the platform's covers this one.
   SceneObject* notice =
@@ -370,10 +380,10 @@ void BuildMenueScene(engine::Scene& scene) {
   // ---- Shops ----
   const int designPages = static_cast<int>(lobby->materials.size() / 2);
   const int backgroundPages = 2;
-  Showcase designs = BuildShowcase(scene, *canvasObject, *layout, "Design", "Block designs", designPages,
+  Showcase designs = BuildShowcase(scene, *canvasObject, *layout, "Design", engine::Tr("Block designs"), designPages,
                                    engine::MeshKind::Box, {300, 60, 120}, kDesigns);
-  Showcase backgrounds = BuildShowcase(scene, *canvasObject, *layout, "Background", "Backgrounds", backgroundPages,
-                                       engine::MeshKind::Quad, {290, 170, 1}, kBackgrounds);
+  Showcase backgrounds = BuildShowcase(scene, *canvasObject, *layout, "Background", engine::Tr("Backgrounds"),
+                                       backgroundPages, engine::MeshKind::Quad, {290, 170, 1}, kBackgrounds);
   lobby->designShop_o = designs.panel;
   lobby->designMessageRow = designs.messageRow;
   lobby->backgroundMessageRow = backgrounds.messageRow;
@@ -396,17 +406,17 @@ void BuildMenueScene(engine::Scene& scene) {
   SceneObject* effectShop = Layer(scene, *canvasObject, "EffectShop");
   effectShop->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
   SceneObject* effectSafe = SafeLayer(scene, *effectShop, "EffectShopSafe");
-  engine::Button* closeEffects = ShopTopRow(scene, *effectSafe, "Effect", "Effects");
+  engine::Button* closeEffects = ShopTopRow(scene, *effectSafe, "Effect", engine::Tr("Effects"));
   // Landscape: one wide card, the switch at its right; portrait: a taller card, the switch under the words.
   SceneObject* morningCard = Panel(scene, *effectSafe, "MorningCard", kCentre, {0, 20}, {860, 200}, kCard, 30);
   SetPortrait(*morningCard, {kCentre, {0, 20}, {660, 280}});
   SetPortrait(*Panel(scene, *morningCard, "MorningSun", kCentre, {-360, 0}, {96, 96}, kGold, 48, false),
               {kCentre, {-250, 60}, {96, 96}});
-  SetPortrait(*Label(scene, *morningCard, "MorningTitle", LobbyUiController::effectNames[0], kCentre, {-50, 36},
-                     {440, 56}, 44, kText, engine::TextAlign::Left, true),
+  SetPortrait(*Label(scene, *morningCard, "MorningTitle", engine::Tr(LobbyUiController::effectNames[0]), kCentre,
+                     {-50, 36}, {440, 56}, 44, kText, engine::TextAlign::Left, true),
               {kCentre, {50, 76}, {440, 56}});
-  SetPortrait(*Label(scene, *morningCard, "MorningText", "Warm, soft light in your rounds", kCentre, {-50, -26},
-                     {460, 40}, kMinFont, kSoftText, engine::TextAlign::Left),
+  SetPortrait(*Label(scene, *morningCard, "MorningText", engine::Tr("Warm, soft light in your rounds"), kCentre,
+                     {-50, -26}, {460, 40}, kMinFont, kSoftText, engine::TextAlign::Left),
               {kCentre, {50, 16}, {460, 40}});
   SceneObject* toggleObject =
       Panel(scene, *morningCard, "MorningToggle", kCentre, {330, 0}, {150, kMinTouch}, {0, 0, 0, 0}, 0);
@@ -445,17 +455,17 @@ void BuildMenueScene(engine::Scene& scene) {
   SetPortrait(*lobby->buyMissing_t, {kCentre, {0, -76}, {640, 40}});
   lobby->buyMissing_t->GetObject().SetActive(false);
   engine::Button* confirmBuy =
-      MakeButton(scene, *box, "ConfirmBuy", "Buy", kCentre, {-150, -112}, {260, kMinTouch}, kGo, 32);
+      MakeButton(scene, *box, "ConfirmBuy", engine::Tr("Buy"), kCentre, {-150, -112}, {260, kMinTouch}, kGo, 32);
   SetPortrait(*confirmBuy, {kCentre, {-160, -190}, {280, kMinTouch}});
   engine::Button* cancelBuy =
-      MakeButton(scene, *box, "CancelBuy", "Cancel", kCentre, {150, -112}, {260, kMinTouch}, kStop, 32);
+      MakeButton(scene, *box, "CancelBuy", engine::Tr("Cancel"), kCentre, {150, -112}, {260, kMinTouch}, kStop, 32);
   SetPortrait(*cancelBuy, {kCentre, {160, -190}, {280, kMinTouch}});
   confirm->SetActive(false);
   lobby->buyChekPanal_o = confirm;
 
   // ---- Event-text templates (the copies are shown on the canvas) ----
   SceneObject* templates = Layer(scene, *canvasObject, "EventTemplates");
-  lobby->toLessGoldTextEvent = MessageTemplate(scene, *templates, "TooLessGoldText", "Not enough gold!");
+  lobby->toLessGoldTextEvent = MessageTemplate(scene, *templates, "TooLessGoldText", engine::Tr("Not enough gold!"));
   // The pay text's fixed offset is measured from a point off the canvas's
   // lower-left corner, so that it lands in view beside the cards on every shape.
   lobby->payGoldTextEvent =

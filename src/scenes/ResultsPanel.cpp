@@ -5,6 +5,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioCues.h"
+#include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
 #include "round/GameMain.h"
@@ -27,21 +28,21 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
     if (r) r->FinishCountUp();
   });
 
-  results->goldByPoints_t = Label(scene, *panel, "PointsLine", "Points: 0*1= 0", kCentre, {-80, 38}, {360, 42}, 30,
-                                  kSoftText, engine::TextAlign::Left);
+  results->goldByPoints_t = Label(scene, *panel, "PointsLine", engine::Tr("Points: ") + std::string("0*1= 0"), kCentre,
+                                  {-80, 38}, {360, 42}, 30, kSoftText, engine::TextAlign::Left);
   Panel(scene, *panel, "GoldCoin", kCentre, {-120, -14}, {42, 42}, kGold, 21, false);
   results->goldText_o =
       Label(scene, *panel, "GoldText", "0", kCentre, {70, -14}, {320, 54}, 44, kGold, engine::TextAlign::Right, true);
 
-  engine::TextLabel* bonus =
-      Label(scene, *panel, "BonusLine", "Bonus: 0*5= 0", kCentre, {0, -70}, {500, 40}, 30, kText);
+  engine::TextLabel* bonus = Label(scene, *panel, "BonusLine", engine::Tr("Bonus: ") + std::string("0*5= 0"), kCentre,
+                                   {0, -70}, {500, 40}, 30, kText);
   bonus->GetObject().SetActive(false);
   results->bonusText_o = &bonus->GetObject();
 
   // The badge and the best sit on the panel's top row, clear of the points
   // line however long that grows, the badge wide enough for its words at the smallest font.
   engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {140, 82}, {210, 40}, kPlay, 20, false);
-  Label(scene, *badge, "NewHighscoreLabel", "NEW BEST!", kCentre, {0, 0}, {210, 40}, kMinFont, kInk,
+  Label(scene, *badge, "NewHighscoreLabel", engine::Tr("NEW BEST!"), kCentre, {0, 0}, {210, 40}, kMinFont, kInk,
         engine::TextAlign::Center, true);
   badge->SetActive(false);
   results->hihgtscore_o = badge;
@@ -50,14 +51,14 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
                           engine::TextAlign::Center, true);
 
   const engine::Handle<GameMain> round = &game;
-  engine::Button* again =
-      MakeButton(scene, lostPopup, "AgainButton", "Play again", kCentre, {-130, -164}, {220, kMinTouch}, kGo, 30);
+  engine::Button* again = MakeButton(scene, lostPopup, "AgainButton", engine::Tr("Play again"), kCentre, {-130, -164},
+                                     {220, kMinTouch}, kGo, 30);
   again->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->Again();
   });
-  engine::Button* menue =
-      MakeButton(scene, lostPopup, "MenueButton", "Lobby", kCentre, {130, -164}, {220, kMinTouch}, kDesigns, 30);
+  engine::Button* menue = MakeButton(scene, lostPopup, "MenueButton", engine::Tr("Lobby"), kCentre, {130, -164},
+                                     {220, kMinTouch}, kDesigns, 30);
   menue->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->ToMenue();

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioCues.h"
+#include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "round/GameMain.h"
 #include "round/PauseController.h"
@@ -41,17 +42,19 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   // Buttons 110 high stay a thumb's width (44 pt) on the smallest screens;
   // the box fits a short landscape phone and a portrait one's width.
   SceneObject* box = Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, 540}, {0.13f, 0.15f, 0.32f, 1}, 36);
-  Label(scene, *box, "PauseTitle", "Paused", kCentre, {0, 200}, {480, 70}, 52, kText, engine::TextAlign::Center, true);
+  Label(scene, *box, "PauseTitle", engine::Tr("Paused"), kCentre, {0, 200}, {480, 70}, 52, kText,
+        engine::TextAlign::Center, true);
 
   const engine::Handle<PauseController> p(&pause);
-  engine::Button* resume = MakeButton(scene, *box, "ResumeButton", "Resume", kCentre, {0, 85}, {400, 110}, kGo, 40);
+  engine::Button* resume =
+      MakeButton(scene, *box, "ResumeButton", engine::Tr("Resume"), kCentre, {0, 85}, {400, 110}, kGo, 40);
   resume->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->Resume();
   });
   BuildSoundSwitch(scene, *box, kCentre, {0, -45}, {400, 110}, 38);
   engine::Button* giveUp =
-      MakeButton(scene, *box, "GiveUpButton", "Give up", kCentre, {0, -175}, {400, 110}, kStop, 38);
+      MakeButton(scene, *box, "GiveUpButton", engine::Tr("Give up"), kCentre, {0, -175}, {400, 110}, kStop, 38);
   giveUp->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->GiveUp();
@@ -68,22 +71,22 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   SceneObject* hand = Panel(scene, *group, "HintHand", kCentre, {-120, -18}, {64, 64}, {1, 1, 1, 0.95f}, 32, false);
   Panel(scene, *hand, "HintHandCore", kCentre, {0, 0}, {30, 30}, {0.95f, 0.55f, 0.2f, 1}, 15, false);
   SceneObject* trail = Panel(scene, *hand, "HintTrail", kCentre, {-32, 0}, {1, 36}, {1, 1, 1, 0.45f}, 6, false);
-  engine::TextLabel* line = Label(scene, *group, "HintText", PlayHint::hintText, kCentre, {0, 76}, {800, 60}, 34, kText,
-                                  engine::TextAlign::Center, true);
+  engine::TextLabel* line = Label(scene, *group, "HintText", engine::Tr(PlayHint::hintText), kCentre, {0, 76},
+                                  {800, 60}, 34, kText, engine::TextAlign::Center, true);
   line->outline = {0, 0, 0, 0.7f};
   hint.hint_o = group;
   hint.hand_o = hand;
   hint.trail_o = trail;
   group->SetActive(false);
 
-  engine::TextLabel* nudge = Label(scene, safe, "HintNudge", PlayHint::nudgeText, kCentre, {0, 150}, {760, 64}, 36,
-                                   {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Center, true);
+  engine::TextLabel* nudge = Label(scene, safe, "HintNudge", engine::Tr(PlayHint::nudgeText), kCentre, {0, 150},
+                                   {760, 64}, 36, {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Center, true);
   nudge->outline = {0, 0, 0, 0.75f};
   hint.nudge_o = &nudge->GetObject();
   nudge->GetObject().SetActive(false);
 
-  engine::TextLabel* tip = Label(scene, safe, "HintPerfect", PlayHint::perfectTipText, kCentre, {0, 150}, {760, 64}, 30,
-                                 {0.55f, 0.95f, 1.0f, 1}, engine::TextAlign::Center, true);
+  engine::TextLabel* tip = Label(scene, safe, "HintPerfect", engine::Tr(PlayHint::perfectTipText), kCentre, {0, 150},
+                                 {760, 64}, 30, {0.55f, 0.95f, 1.0f, 1}, engine::TextAlign::Center, true);
   tip->outline = {0, 0, 0, 0.75f};
   hint.tip_o = &tip->GetObject();
   tip->GetObject().SetActive(false);
@@ -120,7 +123,7 @@ void BuildRoundOverlay(engine::Scene& round, GameMain& game) {
 engine::Button* BuildSoundSwitch(engine::Scene& scene, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                                  float fontSize) {
   engine::Button* button =
-      MakeButton(scene, parent, "SoundSwitch", "Sound: On", anchor, position, size, kDesigns, fontSize);
+      MakeButton(scene, parent, "SoundSwitch", engine::Tr("Sound: On"), anchor, position, size, kDesigns, fontSize);
   auto* sound = button->GetObject().AddComponent<SoundSwitch>();
   sound->caption_t = engine::FindTextLabel(button->GetObject());
   sound->Refresh();

@@ -1,5 +1,7 @@
 // Desktop forms of the services that differ per platform.
+#include "engine/platform/PlayerLanguage.h"
 #include "engine/platform/Storage.h"
+#include "engine/text/Language.h"
 
 namespace engine {
 
@@ -11,5 +13,7 @@ void FlushPersistentStorage() {}
 
 // A disk does not throw files away to make room.
 void AskToKeepStorage() {}
+
+std::string PlayerLanguage(std::string_view override) { return ChooseLanguage(override, ReadLocaleEnvironment()); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // until it is synced, so every replaced file asks for a sync.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileTransfer.h"
 #include "engine/platform/Notice.h"
+#include "engine/platform/PlayerLanguage.h"
 #include "engine/platform/Storage.h"
+#include "engine/text/Language.h"
 
 namespace engine {
 namespace {
@@ -210,6 +213,24 @@ void AskToKeepStorage() {
   TowerAskToKeepStorage();
 }
 
+// navigator.languages, most wanted first ("de-DE", "de", "en"); tags hold no commas.
+// The notice of engine/platform/Storage.h, marked here for the catalogues; it is shown through Tr.
+[[maybe_unused]] constexpr const char* kStorageNotKeptText =
+    TrLater("Progress can't be kept in this browser (private browsing or storage turned off)");
+
+std::string PlayerLanguage(std::string_view override) {
+  const std::string joined = emscripten_run_script_string(
+      "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''])"
+      ".join(',')");
+  std::vector<std::string> tags;
+  for (std::size_t at = 0; at <= joined.size();) {
+    const std::size_t comma = std::min(joined.find(',', at), joined.size());
+    tags.push_back(joined.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return ChooseBrowserLanguage(override, tags);
+}
+
 }  // namespace engine
 
 extern "C" {
@@ -218,8 +239,8 @@ EMSCRIPTEN_KEEPALIVE void tower_storage_mounted(int state) {
   if (state == 2) {
     // Stored entries that could not be kept aside: a sync would remove them for good.
     EM_ASM(Module.towerStorage.kept = false);
-    engine::OwnNotice() =
-        std::string(engine::Notice::kSaveFailed) + "the browser's storage holds files this game cannot read";
+    engine::OwnNotice() = std::string(engine::Tr(engine::Notice::kSaveFailed)) +
+                          engine::Tr("the browser's storage holds files this game cannot read");
     engine::Notice::Set(engine::OwnNotice());
   }
   if (engine::storageReady) engine::storageReady(state == 0 ? engine::StoredData::NotKept : engine::StoredData::Kept);
@@ -236,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE void tower_storage_synced(int ok, const char* why) {
   engine::Log::Error(std::string("could not keep the game in the browser's storage: ") + why);
   // Another notice (the game is playing in another tab, ...) says more.
   if (!Notice::Current().empty() && Notice::Current() != own) return;
-  own = std::string(Notice::kSaveFailed) + why;
+  own = std::string(engine::Tr(Notice::kSaveFailed)) + why;
   Notice::Set(own);
 }
 
@@ -336,7 +357,7 @@ EMSCRIPTEN_KEEPALIVE void tower_file_too_large(double size) {
   engine::Log::Error("refused to import a file of " + std::to_string(static_cast<long long>(size)) +
                      " bytes: a save file is never larger than " +
                      std::to_string(static_cast<long long>(engine::kMaxPickBytes)));
-  engine::Notice::Set("That file is far too large to be a save file; nothing was changed.");
+  engine::Notice::Set(engine::Tr("That file is far too large to be a save file; nothing was changed."));
 }
 
 }  // extern "C"

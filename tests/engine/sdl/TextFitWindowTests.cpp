@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
+#include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
@@ -78,6 +79,18 @@ constexpr const char* kLobbyTour =
     "click DesignBuy1\n"  // the shop opens on its last page, where one design stands
     "wait 5\n";
 
+// The Credits panel, paged, and the privacy panel.
+constexpr const char* kPanelTour =
+    "wait 5\n"
+    "click CreditsButton\n"
+    "wait 5\n"
+    "click CreditsPanelPageDown\n"
+    "wait 10\n"
+    "click CreditsPanelClose\n"
+    "wait 5\n"
+    "click PrivacyButton\n"
+    "wait 10\n";
+
 // The first-play hint, the nudge after a tap, a block in hand with its price,
 // a drop, the pause menu (by the caller), then a long round's results (ended
 // by the caller at frame 60) counted up at once.
@@ -100,6 +113,7 @@ class TextFitInWindow : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    engine::SetLanguage("en");
     engine::Notice::Clear();
     engine::Random::ClearProcessSeed();
     engine::DataDirectory::ClearOverride();
@@ -123,7 +137,7 @@ class TextFitInWindow : public ::testing::Test {
     MenueMain::ResetClassState();
     if (unreadable) {
       std::ofstream(std::filesystem::path(dir) / "data.dat", std::ios::binary | std::ios::trunc) << "not a save file";
-      engine::Notice::Set(MenueMain::kKeptAsItIsNotice);
+      engine::Notice::Set(engine::Tr(MenueMain::kKeptAsItIsNotice));
     }
     engine::Random::SetProcessSeed(3);
     engine_ = std::make_unique<engine::Engine>();
@@ -166,7 +180,11 @@ class TextFitInWindow : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(TextFitInWindow, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
+// The same tour in every language the game ships.
+class TextFitInEveryLanguage : public TextFitInWindow, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(TextFitInEveryLanguage, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
+  ASSERT_TRUE(engine::SetLanguage(GetParam()));
   for (const Shape& s : kShapes) {
     const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h);
     SCOPED_TRACE(what);
@@ -179,6 +197,15 @@ TEST_F(TextFitInWindow, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
     Start("Menue");
     Play(s, kLobbyTour, 95);
     EXPECT_TRUE(shown("BuyCheckPanel")) << what << ": the confirm panel is not open";
+
+    // The Credits a page down, then the privacy statement: their titles and page buttons.
+    Start("Menue");
+    Play(s, kPanelTour, 40, [&](engine::Engine&, long frame) {
+      if (frame == 20) {
+        EXPECT_TRUE(shown("CreditsPanel")) << what << ": the Credits are not open";
+      }
+    });
+    EXPECT_TRUE(shown("PrivacyPanel")) << what << ": the privacy statement is not open";
 
     Start("Game");
     Play(s, kRoundTour, 110, [](engine::Engine& e, long frame) {
@@ -206,6 +233,10 @@ TEST_F(TextFitInWindow, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
     for (const std::string& line : TooLong()) ADD_FAILURE() << what << ": " << line;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitInEveryLanguage,
+                         ::testing::Values("en", "de", "es", "fr", "it", "nl", "pl", "pt_BR", "ru"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The check itself: a label given a box too small for its words is reported, once.
 TEST_F(TextFitInWindow, ALabelTooLongForItsBoxIsReportedOnce) {
