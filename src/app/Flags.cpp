@@ -163,6 +163,10 @@ const Flag kFlags[] = {
     {nullptr, "--replay", "FILE",
      "play back the replay in FILE (in a window, or with --headless), in a data folder of its own",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.replayPath); }},
+    {nullptr, "--lang", "CODE",
+     "language of the texts: de, es, fr, it, nl, pl, pt_BR, ru or en (default: from LANGUAGE, LC_ALL, "
+     "LC_MESSAGES and LANG; in the browser its language list)",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.language); }},
     {nullptr, "--privacy-url", "URL", "address of the privacy-policy page (http or https)",
      [](Options& o, const std::string& v) {
        if (!engine::UrlOpener::IsAllowed(v)) return "expected an http or https address, got " + Quote(v);

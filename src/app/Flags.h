@@ -38,6 +38,7 @@ struct Options {
   std::string replayPath;    // --replay
   // The replay read from replayPath before the run starts (not a flag).
   std::shared_ptr<const Replay> replay;
+  std::string language;  // --lang; empty: the environment's (desktop) or the browser's choice
 
   // Passed to the window (size and device also to the headless input).
   bool fullscreen = false;

@@ -14,7 +14,9 @@
 #include "engine/platform/DataLock.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlayerLanguage.h"
 #include "engine/platform/SafeFile.h"
+#include "engine/text/Language.h"
 #include "hud/UiController.h"
 #include "lobby/LobbyUiController.h"
 #include "persistence/MenueMain.h"
@@ -25,6 +27,11 @@
 namespace app {
 
 bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
+  // First of all, so that every text, the notices of this set-up included, is in the player's language.
+  if (!options.language.empty() && !engine::MatchLanguage(options.language)) {
+    engine::Log::Warning("no texts in the language " + options.language + "; English it is");
+  }
+  engine::SetLanguage(engine::PlayerLanguage(options.language));
   if (options.seed) engine::Random::SetProcessSeed(*options.seed);
   if (!options.dataDir.empty()) engine::DataDirectory::SetOverride(options.dataDir);
   const std::string dir = engine::DataDirectory::Path();
@@ -38,7 +45,7 @@ bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
     case engine::DataFolderLock::Outcome::Held:
       // No other game is writing here, so every temp file is a leftover of a killed one.
       engine::RemoveStaleTemps(dir);
-      if (engine::Notice::Current() == kFolderInUseNotice) engine::Notice::Clear();
+      if (engine::Notice::Current() == engine::Tr(kFolderInUseNotice)) engine::Notice::Clear();
       engine::Log::SetFile(dir + "/tower.log");
       break;
     case engine::DataFolderLock::Outcome::InUse:
@@ -47,8 +54,8 @@ bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
         return false;
       }
       // The player can still play; this session leaves the folder exactly as the other game has it.
-      engine::DataWrites::Block("another game is using this data folder");
-      engine::Notice::Set(kFolderInUseNotice);
+      engine::DataWrites::Block(engine::TrLater("another game is using this data folder"));
+      engine::Notice::Set(engine::Tr(kFolderInUseNotice));
       engine::Log::Warning("another game is using the data folder " + dir + "; this session writes nothing there");
       break;
     case engine::DataFolderLock::Outcome::Failed:
@@ -57,8 +64,8 @@ bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
         return false;
       }
       // Without the lock another game could write beside this one: play, but write nothing, and say why.
-      engine::DataWrites::Block("the data folder cannot be locked");
-      engine::Notice::Set(kFolderUnlockedNotice);
+      engine::DataWrites::Block(engine::TrLater("the data folder cannot be locked"));
+      engine::Notice::Set(engine::Tr(kFolderUnlockedNotice));
       engine::Log::Warning("playing without writing: " + error);
       error.clear();
       break;

@@ -1,7 +1,6 @@
 // Running the game from the flags: process set-up, the per-frame driver shared
 // by the headless loop and the window, and the headless loop itself.
 #pragma once
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "app/MemoryProbe.h"
 #include "app/Replay.h"
 #include "app/ScriptRunner.h"
+#include "engine/text/Language.h"
 
 namespace engine {
 class Engine;
@@ -26,10 +26,11 @@ namespace app {
 // window plays on, writing nothing and showing kFolderInUseNotice or
 // kFolderUnlockedNotice.
 bool SetUpProcess(const Options& options, std::string& error, bool windowed = false);
-inline constexpr const char* kFolderInUseNotice = "Another game is using this data folder; progress will not be saved";
+inline constexpr const char* kFolderInUseNotice =
+    engine::TrLater("Another game is using this data folder; progress will not be saved");
 // The data folder cannot be locked (a file system without locks): the window plays, writing nothing.
 inline constexpr const char* kFolderUnlockedNotice =
-    "This data folder cannot be locked against a second game; progress will not be saved";
+    engine::TrLater("This data folder cannot be locked against a second game; progress will not be saved");
 
 // Registers the scenes, sizes the input and requests the first scene.
 bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& error);

@@ -10,6 +10,7 @@
 #include "engine/platform/Notice.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/platform/Storage.h"
+#include "engine/text/Language.h"
 #include "persistence/MenueMain.h"
 
 namespace app {
@@ -50,7 +51,7 @@ EM_JS(char*, TowerTakePageScript, (), {
 namespace app {
 namespace {
 
-constexpr const char* kPlayingElsewhereNotice = "The game is playing in another tab";
+constexpr const char* kPlayingElsewhereNotice = engine::TrLater("The game is playing in another tab");
 
 }  // namespace
 
@@ -116,8 +117,9 @@ EMSCRIPTEN_KEEPALIVE const char* tower_script() {
 // go idle before it lets go of the data).
 EMSCRIPTEN_KEEPALIVE void tower_yield() {
   if (MenueMain::gameData && !engine::DataWrites::Blocked()) MenueMain::SaveData();
-  engine::DataWrites::Block("the game is playing in another tab");
-  engine::Notice::Set(app::kPlayingElsewhereNotice);
+  // The reason is shown through Tr in a refused import.
+  engine::DataWrites::Block(engine::TrLater("the game is playing in another tab"));
+  engine::Notice::Set(engine::Tr(app::kPlayingElsewhereNotice));
   engine::Log::Info("another tab took the game over; this one writes nothing more");
 }
 

@@ -19,6 +19,7 @@
 #include "engine/platform/Notice.h"
 #include "engine/platform/Storage.h"
 #include "engine/sdl/FrontEnd.h"
+#include "engine/text/Language.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -74,7 +75,7 @@ void StorageReady(engine::StoredData stored) {
     TellPage(error);
     return;
   }
-  if (stored == engine::StoredData::NotKept) engine::Notice::Set(engine::kStorageNotKeptNotice);
+  if (stored == engine::StoredData::NotKept) engine::Notice::Set(engine::Tr(engine::kStorageNotKeptNotice));
   game->driver = app::FrameDriver::Create(game->options, error);
   if (!game->driver) {
     TellPage(error);

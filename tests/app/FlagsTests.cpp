@@ -157,11 +157,11 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
 
 TEST(Flags, HelpHasOneLinePerFlag) {
   const std::vector<std::string> flags = {
-      "--help",      "--version",       "--headless",  "--frames",       "--scene",       "--frame-ms",
-      "--seed",      "--data-dir",      "--script",    "--dump-at-exit", "--autoplay",    "--rounds",
-      "--report",    "--memory-report", "--save-loop", "--check-save",   "--privacy-url", "--fullscreen",
-      "--windowed",  "--size",          "--mute",      "--device",       "--font",        "--screenshot",
-      "--safe-area", "--licences",      "--export",    "--import",       "--record",      "--replay",
+      "--help",      "--version",    "--headless",     "--frames",     "--scene",    "--frame-ms", "--seed",
+      "--data-dir",  "--script",     "--dump-at-exit", "--autoplay",   "--rounds",   "--report",   "--memory-report",
+      "--save-loop", "--check-save", "--privacy-url",  "--fullscreen", "--windowed", "--size",     "--mute",
+      "--device",    "--font",       "--screenshot",   "--safe-area",  "--licences", "--export",   "--import",
+      "--record",    "--replay",     "--lang",
   };
   std::istringstream help(app::HelpText());
   std::vector<std::string> listed;

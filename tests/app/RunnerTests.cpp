@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "app/Runner.h"
 #include "engine/Engine.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
+#include "engine/text/Language.h"
 #include "persistence/MenueMain.h"
 #include "lobby/LobbyUiController.h"
 
@@ -65,6 +67,7 @@ TEST(Runner, AFolderHeldByAnotherGameIsLeftExactlyAsItIs) {
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   app::Options o;
   o.dataDir = dir;
+  o.language = "en";  // the notice's own words, whatever the machine's language
   std::string error;
 
   EXPECT_FALSE(app::SetUpProcess(o, error, /*windowed=*/false));
@@ -94,6 +97,37 @@ TEST(Runner, AFolderHeldByAnotherGameIsLeftExactlyAsItIs) {
   engine::DataDirectory::ClearOverride();
   engine::Preferences::Reload();
   MenueMain::ResetClassState();
+}
+
+// --lang picks the texts' language before anything is said; a code the game has no texts for
+// plays on in English with a warning, never an error.
+TEST(Runner, LangChoosesTheTextsAndAnUnknownCodeGivesEnglish) {
+  const std::string dir = ::testing::TempDir() + "/app_runner_lang";
+  std::filesystem::remove_all(dir);
+  app::Options o;
+  o.dataDir = dir;
+  std::string error;
+  for (const auto& [code, chosen, warned] : {std::tuple{"de", "de", false}, std::tuple{"pt-BR", "pt_BR", false},
+                                             std::tuple{"xx", "en", true}, std::tuple{"ja_JP.UTF-8", "en", true}}) {
+    SCOPED_TRACE(code);
+    o.language = code;
+    engine::Log::ClearRecent();
+    ASSERT_TRUE(app::SetUpProcess(o, error)) << error;
+    EXPECT_EQ(engine::CurrentLanguage(), chosen);
+    bool warning = false;
+    for (const auto& e : engine::Log::Recent()) {
+      warning |= e.level == engine::LogLevel::Warning && e.message.find(code) != std::string::npos;
+    }
+    EXPECT_EQ(warning, warned);
+  }
+  o.language = "de";
+  ASSERT_TRUE(app::SetUpProcess(o, error)) << error;
+  EXPECT_STREQ(engine::Tr(app::kFolderInUseNotice),
+               "Ein anderes Spiel nutzt diesen Datenordner; der Fortschritt wird nicht gespeichert");
+  engine::SetLanguage("en");
+  engine::Log::SetFile("");
+  engine::DataFolderLock::Release();
+  engine::DataDirectory::ClearOverride();
 }
 
 TEST(Runner, TheEndOfTheScriptEndsTheRunOnlyWithoutAFrameLimit) {
