@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -84,6 +85,9 @@ const char* const kAttributes[] = {"a_pos", "a_normal", "a_tangent", "a_uv", "a_
 // The scene's lights are authored bright (a clear day is intensity 2.5 at
 // 50 degrees); this brings that to about the material's own colour.
 constexpr float kExposure = 0.4f;
+
+// Above this many children a parent's children are looked up by height.
+constexpr std::size_t kIndexedChildren = 64;
 
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -207,19 +211,63 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
     }
   }
   // A tall tower is one parent with thousands of leaf children, most of them
-  // below the view: reject those on their height alone, before building a
-  // placement for them (the same test the walk would make, with its margin).
-  const bool quickReject = view.orthographic && p.unrotated && t.Children().size() > 64;
-  for (Transform* child : t.Children()) {
+  // below the view: those are found by height through the parent's index, in
+  // the children's order, without a look at the rest.
+  const std::vector<Transform*>& children = t.Children();
+  const float sy = p.scale.y;
+  if (view.orthographic && p.unrotated && children.size() > kIndexedChildren && std::isfinite(sy) &&
+      std::fabs(sy) > 1e-6f) {
+    const HeightIndex& index = IndexOf(t);
+    // The test the walk makes with its margin, in the parent's units, a
+    // little wider so that rounding never loses a child the walk would keep.
+    const float centre = ((view.minY + view.maxY) * 0.5f - p.position.y) / sy;
+    const float reach = ((view.maxY - view.minY) * 0.5f + 12.0f) / std::fabs(sy) * 1.001f + 1e-4f;
+    const float low = centre - reach, high = centre + reach;
+    const std::size_t mark = picked_.size();
+    picked_.insert(picked_.end(), index.always.begin(), index.always.end());
+    auto first = std::lower_bound(index.byLow.begin(), index.byLow.end(), low - index.widest,
+                                  [](const HeightIndex::Span& a, float v) { return a.low < v; });
+    for (auto it = first; it != index.byLow.end() && it->low <= high; ++it) {
+      if (it->high >= low) picked_.push_back(it->child);
+    }
+    std::sort(picked_.begin() + static_cast<std::ptrdiff_t>(mark), picked_.end());
+    for (std::size_t i = mark; i < picked_.size(); ++i) {
+      SceneObject& c = children[picked_[i]]->GetObject();
+      if (c.IsDestroyed() || !c.ActiveSelf()) continue;
+      Walk(c, p, view);
+    }
+    picked_.resize(mark);
+    return;
+  }
+  for (Transform* child : children) {
     SceneObject& c = child->GetObject();
     if (c.IsDestroyed() || !c.ActiveSelf()) continue;
-    if (quickReject && child->Children().empty() && child->LocalRotation().IsIdentity()) {
-      const float y = p.position.y + p.scale.y * child->LocalPosition().y;
-      const float h = std::fabs(p.scale.y * child->LocalScale().y) * 0.5f + 12.0f;
-      if (y + h < view.minY || y - h > view.maxY) continue;
-    }
     Walk(c, p, view);
   }
+}
+
+const WorldDrawer::HeightIndex& WorldDrawer::IndexOf(const Transform& parent) {
+  HeightIndex& index = heightIndex_[&parent];
+  index.usedFrame = frame_;
+  if (index.stamp == parent.ChildrenStamp()) return index;
+  index.stamp = parent.ChildrenStamp();
+  index.byLow.clear();
+  index.always.clear();
+  index.widest = 0;
+  const std::vector<Transform*>& children = parent.Children();
+  for (std::uint32_t i = 0; i < children.size(); ++i) {
+    const Transform& c = *children[i];
+    const float y = c.LocalPosition().y, half = std::fabs(c.LocalScale().y) * 0.5f;
+    if (!c.Children().empty() || !c.LocalRotation().IsIdentity() || !std::isfinite(y) || !std::isfinite(half)) {
+      index.always.push_back(i);
+      continue;
+    }
+    index.byLow.push_back({y - half, y + half, i});
+    index.widest = std::max(index.widest, 2 * half);
+  }
+  std::sort(index.byLow.begin(), index.byLow.end(),
+            [](const HeightIndex::Span& a, const HeightIndex::Span& b) { return a.low < b.low; });
+  return index;
 }
 
 void WorldDrawer::EmitBox(const Item& item) {
@@ -377,6 +425,11 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   vertices_.clear();
   batches_.clear();
 
+  // Indexes of parents no longer drawn go.
+  ++frame_;
+  for (auto it = heightIndex_.begin(); it != heightIndex_.end();) {
+    it = it->second.usedFrame + 1 < frame_ ? heightIndex_.erase(it) : std::next(it);
+  }
   Lookup(scene);
   engine::Camera* cam = Usable(camera_);
   const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -91,6 +93,21 @@ class WorldDrawer {
     std::uint8_t r, g, b, a;
   };
 
+  // A parent with many children (a tall tower): its unturned leaf children
+  // by height in its own units, so a frame looks at the few near the view
+  // only; the others (turned, or with children) are always walked.
+  struct HeightIndex {
+    struct Span {
+      float low, high;  // local y, the child's own extent
+      std::uint32_t child;
+    };
+    std::uint64_t stamp = 0;
+    std::uint64_t usedFrame = 0;
+    std::vector<Span> byLow;  // sorted by low
+    float widest = 0;         // the largest high - low
+    std::vector<std::uint32_t> always;
+  };
+  const HeightIndex& IndexOf(const engine::Transform& parent);
   void Walk(engine::SceneObject& o, const Placement& parent, const View& view);
   bool MaybeVisible(const Placement& p, const View& view, float margin) const;
   void Lookup(engine::Scene& scene);
@@ -114,6 +131,9 @@ class WorldDrawer {
   int lookupCountdown_ = 0;
 
   View view_{};
+  std::unordered_map<const engine::Transform*, HeightIndex> heightIndex_;
+  std::uint64_t frame_ = 0;
+  std::vector<std::uint32_t> picked_;
   std::vector<Item> items_;
   std::vector<const engine::Text3D*> texts_;
   std::vector<Vertex> vertices_;
