@@ -80,6 +80,23 @@ void main() {
 }
 )";
 
+// The same picture for unlit surfaces (the sky behind everything), without
+// the lighting a software rasterizer would otherwise pay for on every pixel.
+const char* kUnlitFragment = R"(
+uniform sampler2D u_tex;
+uniform vec3 u_grade;
+VARY_IN vec3 v_normal;
+VARY_IN vec3 v_tangent;
+VARY_IN vec2 v_uv;
+VARY_IN vec4 v_face;
+VARY_IN vec4 v_color;
+void main() {
+  vec4 albedo = TEX(u_tex, v_uv) * v_color;
+  vec3 rgb = albedo.rgb * u_grade;
+  FRAG_OUT = vec4(rgb, albedo.a);
+}
+)";
+
 const char* const kAttributes[] = {"a_pos", "a_normal", "a_tangent", "a_uv", "a_face", "a_color", nullptr};
 
 // The scene's lights are authored bright (a clear day is intensity 2.5 at
@@ -120,6 +137,7 @@ Vec3 WarmTint(float intensity, float amount) {
 WorldDrawer::~WorldDrawer() {
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
   if (program_) gl_.DeleteProgram(program_);
+  if (unlitProgram_) gl_.DeleteProgram(unlitProgram_);
 }
 
 bool WorldDrawer::Init(std::string& error) {
@@ -132,6 +150,11 @@ bool WorldDrawer::Init(std::string& error) {
   ambientLoc_ = gl_.GetUniformLocation(program_, "u_ambient");
   gradeLoc_ = gl_.GetUniformLocation(program_, "u_grade");
   litLoc_ = gl_.GetUniformLocation(program_, "u_lit");
+  unlitProgram_ = gl_.BuildProgram(kVertex, kUnlitFragment, kAttributes, error);
+  if (!unlitProgram_) return false;
+  unlitViewProjLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_viewProj");
+  unlitTexLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_tex");
+  unlitGradeLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_grade");
   gl_.GenBuffers(1, &vbo_);
   return true;
 }
@@ -534,6 +557,10 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   if (!vertices_.empty()) {
+    gl_.UseProgram(unlitProgram_);
+    gl_.UniformMatrix4fv(unlitViewProjLoc_, 1, GL_FALSE, viewProj);
+    gl_.Uniform1i(unlitTexLoc_, 0);
+    gl_.Uniform3f(unlitGradeLoc_, grade.x, grade.y, grade.z);
     gl_.UseProgram(program_);
     gl_.UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProj);
     gl_.Uniform1i(texLoc_, 0);
@@ -541,6 +568,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     gl_.Uniform3f(lightColorLoc_, lightColor.x, lightColor.y, lightColor.z);
     gl_.Uniform3f(ambientLoc_, ambient.x, ambient.y, ambient.z);
     gl_.Uniform3f(gradeLoc_, grade.x, grade.y, grade.z);
+    gl_.Uniform1f(litLoc_, 1.0f);
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -556,7 +584,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     for (GLuint i = 0; i < 6; ++i) gl_.EnableVertexAttribArray(i);
     indices_.Bind(vertices_.size() / 4);
     int lastOrder = batches_.front().order;
-    float lastLit = -1;
+    int lastLit = -1;
     for (const Batch& b : batches_) {
       if (b.quads == 0) continue;
       // A higher sorting order always lies on top of a lower one.
@@ -566,9 +594,9 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
         lastOrder = b.order;
       }
       gl_.DepthMask(b.transparent ? GL_FALSE : GL_TRUE);
-      const float lit = b.lit ? 1.0f : 0.0f;
+      const int lit = b.lit ? 1 : 0;
       if (lit != lastLit) {
-        gl_.Uniform1f(litLoc_, lit);
+        gl_.UseProgram(b.lit ? program_ : unlitProgram_);
         lastLit = lit;
       }
       gl_.BindTexture(GL_TEXTURE_2D, b.texture);

@@ -121,7 +121,8 @@ class WorldDrawer {
   GlyphAtlas& atlas_;
   TextureCache& textures_;
 
-  GLuint program_ = 0, vbo_ = 0;
+  GLuint program_ = 0, unlitProgram_ = 0, vbo_ = 0;
+  GLint unlitViewProjLoc_ = -1, unlitTexLoc_ = -1, unlitGradeLoc_ = -1;
   GLint viewProjLoc_ = -1, texLoc_ = -1, toLightLoc_ = -1, lightColorLoc_ = -1, ambientLoc_ = -1, litLoc_ = -1,
         gradeLoc_ = -1;
 
