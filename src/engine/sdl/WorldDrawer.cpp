@@ -221,9 +221,11 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
         Item it;
         it.renderer = r;
         it.material = m;
-        it.texture = textures_.Get(m->texture);
+        bool opaqueTexture = false;
+        it.texture = textures_.Get(m->texture, &opaqueTexture);
         it.order = r->sortingOrder;
         it.transparent = m->color.a < 0.999f;
+        it.opaque = !it.transparent && opaqueTexture && ToByte(m->color.a) == 0xFF;
         it.lit = m->shading == engine::Shading::Lit;
         it.depth = p.position.z;
         items_.push_back(it);
@@ -527,8 +529,9 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   });
   for (const Item& it : items_) {
     if (batches_.empty() || batches_.back().order != it.order || batches_.back().texture != it.texture ||
-        batches_.back().lit != it.lit || batches_.back().transparent != it.transparent) {
-      batches_.push_back({it.order, it.transparent, it.lit, it.texture, vertices_.size() / 4, 0});
+        batches_.back().lit != it.lit || batches_.back().transparent != it.transparent ||
+        batches_.back().opaque != it.opaque) {
+      batches_.push_back({it.order, it.transparent, it.opaque, it.lit, it.texture, vertices_.size() / 4, 0});
     }
     EmitBox(it);
   }
@@ -585,6 +588,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     indices_.Bind(vertices_.size() / 4);
     int lastOrder = batches_.front().order;
     int lastLit = -1;
+    bool blendOff = false;  // the frame starts with blending on
     for (const Batch& b : batches_) {
       if (b.quads == 0) continue;
       // A higher sorting order always lies on top of a lower one.
@@ -599,12 +603,21 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
         gl_.UseProgram(b.lit ? program_ : unlitProgram_);
         lastLit = lit;
       }
+      if (b.opaque != blendOff) {
+        if (b.opaque) {
+          gl_.Disable(GL_BLEND);
+        } else {
+          gl_.Enable(GL_BLEND);
+        }
+        blendOff = b.opaque;
+      }
       gl_.BindTexture(GL_TEXTURE_2D, b.texture);
       gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
                        at(b.firstQuad * 6 * sizeof(std::uint32_t)));
       ++stats_.drawCalls;
     }
     for (GLuint i = 0; i < 6; ++i) gl_.DisableVertexAttribArray(i);
+    if (blendOff) gl_.Enable(GL_BLEND);
   }
 
   // 3D text on top of the world it stands in, then the sparks over both.

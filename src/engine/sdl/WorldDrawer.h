@@ -74,12 +74,14 @@ class WorldDrawer {
     GLuint texture;
     int order;
     bool transparent;
+    bool opaque;  // every pixel covers what is behind it: drawn without blending
     bool lit;
     float depth;
   };
   struct Batch {
     int order;
     bool transparent;
+    bool opaque;
     bool lit;
     GLuint texture;
     std::size_t firstQuad, quads;

@@ -160,3 +160,41 @@ TEST(TowerInWindow, BlocksFoundByHeightDrawTheSamePicture) {
   EXPECT_GT(GreenPixels(pics[0]), 0) << "the leaning block's neighbour carries the flag in view";
   EXPECT_TRUE(pics[0].rgb == pics[1].rgb) << "the same picture as with every block walked";
 }
+
+// Opaque surfaces are drawn without blending, so a see-through texture on an
+// opaque material must still show what is behind it; once its pixels are
+// made solid it covers it.
+TEST(TowerInWindow, ASeeThroughTextureOnAnOpaqueMaterialStillBlends) {
+  auto texture = std::make_shared<Texture>(2, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, {1, 1, 1, 0.5f});
+  }
+  Engine engine;
+  engine.RegisterScene("Glass", [texture](Scene& s) {
+    SceneObject* cam = s.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->GetTransform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->minVisibleSize = {20, 20};
+    for (const bool front : {false, true}) {
+      SceneObject* box = s.CreateObject(front ? "Glass" : "Wall");
+      box->GetTransform().SetPosition({0, 0, front ? 0.0f : 5.0f});
+      box->GetTransform().SetLocalScale({front ? 10.0f : 30.0f, front ? 10.0f : 30.0f, 1});
+      Material& m = box->AddComponent<Renderer>()->OwnMaterial();
+      m.color = front ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1};
+      m.shading = Shading::Unlit;
+      if (front) m.texture = texture;
+    }
+  });
+  engine.LoadScene("Glass");
+  engine::sdl::WindowOptions options;
+  options.width = 200;
+  options.height = 200;
+  const Color seeThrough = RunAndShoot(engine, 2, {}, options).At(100, 100);
+  EXPECT_GT(seeThrough.r, 0.9f);
+  EXPECT_NEAR(seeThrough.g, 0.5f, 0.06f) << "half the red wall shows through";
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, {1, 1, 1, 1});
+  }
+  const Color solid = RunAndShoot(engine, 1, {}, options).At(100, 100);
+  EXPECT_GT(solid.g, 0.95f) << "the solid texture covers the wall";
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -14,7 +15,9 @@
 inline Picture RunAndShoot(engine::Engine& engine, long frames, const engine::sdl::BeforeFrame& beforeFrame = {},
                            engine::sdl::WindowOptions options = {}) {
   static int count = 0;
-  const std::string path = ::testing::TempDir() + "tower_shot_" + std::to_string(++count) + ".png";
+  // The process id too: the window test programs run side by side and share the folder.
+  const std::string path =
+      ::testing::TempDir() + "tower_shot_" + std::to_string(::getpid()) + "_" + std::to_string(++count) + ".png";
   options.frames = frames;
   options.screenshotPath = path;
   if (options.frameSeconds <= 0) options.frameSeconds = 1.0 / 60.0;
