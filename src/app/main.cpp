@@ -13,7 +13,9 @@
 #if TOWER_HAS_FRONTEND
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/WindowSetup.h"
 #include "engine/Engine.h"
@@ -53,7 +55,8 @@ bool SetWindowIcon() {
 }
 
 int RunWindowed(const app::Options& o) {
-  const ArtAhead art;
+  // Painted on every core, so only once SDL's video is up (see below).
+  std::optional<ArtAhead> art;
   std::string error;
   auto driver = app::FrameDriver::Create(o, error);
   if (!driver) {
@@ -68,6 +71,11 @@ int RunWindowed(const app::Options& o) {
   NameTheWindowClass();
   bool iconSet = false;
   engine::sdl::WindowOptions window = app::WindowOptionsFor(o);
+  window.onVideoStarted = [&art] { art.emplace(); };
+  // After the last save nothing is torn down: the exit below drops it all. A
+  // replay returns instead, so that its own data folder is removed.
+  const bool exitFast = !o.replay;
+  window.leaveToExit = exitFast;
   if (o.replay) {
     // Only the replay's input moves the game; the real pointer would disturb it.
     window.ignoreRealPointer = true;
@@ -86,7 +94,13 @@ int RunWindowed(const app::Options& o) {
     std::cerr << "tower: " << error << '\n';
     code = 1;
   }
-  return code;
+  // The saves and the log are written as they happen; what is left in the
+  // streams goes out, then the process leaves without unwinding the game.
+  if (!exitFast) return code;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ std::uint64_t NextStamp() {
 }
 }  // namespace
 
-void Transform::Touch() { localVersion_ = NextStamp(); }
+void Transform::Touch() {
+  localVersion_ = NextStamp();
+  if (parent_) parent_->childrenStamp_ = localVersion_;
+}
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
@@ -114,6 +117,9 @@ void Transform::Unlink() {
   if (!parent_) return;
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_->childrenStamp_ = NextStamp();
+  // Whether the parent has children at all is part of its own parent's index.
+  if (parent_->parent_) parent_->parent_->childrenStamp_ = parent_->childrenStamp_;
   parent_ = nullptr;
 }
 
@@ -133,7 +139,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   const bool wasRoot = parent_ == nullptr;
   Unlink();
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);  // the Touch below stamps the new parent
+    if (parent_->parent_) parent_->parent_->childrenStamp_ = NextStamp();
+  }
   if (wasRoot && parent_) owner_->GetScene().RootRemoved(owner_);
   if (!wasRoot && !parent_) owner_->GetScene().RootAdded(owner_);
   owner_->GetScene().StructureChanged();

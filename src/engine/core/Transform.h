@@ -37,8 +37,8 @@ class Transform : public Object {
   Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
-  Vec3 Position() const;  // world
-  Quat Rotation() const;  // world
+  Vec3 Position() const;    // world
+  Quat Rotation() const;    // world
   Vec3 WorldScale() const;  // lossy world scale (exact while rotations are about z only)
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetPosition(Vec3 world);
@@ -52,6 +52,9 @@ class Transform : public Object {
   const Mat4& WorldMatrix() const;
   // Changes whenever the world placement may have changed (own or a parent's move).
   std::uint64_t WorldStamp() const;
+  // Changes whenever a child comes or goes or a child's local placement
+  // changes (not its children's): what an index of the children is built from.
+  std::uint64_t ChildrenStamp() const { return childrenStamp_; }
   Vec3 WorldToLocalPoint(Vec3 world) const;
 
  private:
@@ -68,6 +71,7 @@ class Transform : public Object {
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t localVersion_ = 1;
+  std::uint64_t childrenStamp_ = 1;
 
   // World cache.
   mutable std::uint64_t cachedLocalVersion_ = 0;

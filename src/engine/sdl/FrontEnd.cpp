@@ -293,6 +293,7 @@ class WindowRun::Session {
       return false;
     }
     sdlUp_ = true;
+    if (o_.onVideoStarted) o_.onVideoStarted();
     if (TTF_Init() != 0) Log::Error(std::string("text is not drawn: ") + TTF_GetError());
     if (!StartVideo()) {
       code_ = 1;
@@ -339,6 +340,14 @@ class WindowRun::Session {
 
   void Stop() {
     if (drawing_) engine::UrlOpener::SetHandler(nullptr);
+    if (o_.leaveToExit) {
+      // Deliberately not freed: the exit drops all of it at once.
+      static_cast<void>(audio_.release());
+      static_cast<void>(drawing_.release());
+      static_cast<void>(surface_.release());
+      sdlUp_ = false;
+      return;
+    }
     audio_.reset();
     drawing_.reset();
     surface_.reset();

@@ -32,6 +32,13 @@ struct WindowOptions {
   // On a high-density screen, draw the world with fewer pixels, chosen from
   // the frame times (RenderScale); the canvas keeps the full density. On in
   // the browser, whose phones have two or three pixels per CSS pixel.
+  // The process ends as soon as the run returns (the caller flushes its
+  // files and leaves with _Exit): the GL objects, the context, the window,
+  // the audio device and SDL are left for the exit to drop, not torn down.
+  bool leaveToExit = false;
+  // Called once SDL's video has started, before the window opens: work that
+  // would only slow SDL's start (painting the art on every core) starts here.
+  std::function<void()> onVideoStarted;
 #ifdef __EMSCRIPTEN__
   bool adaptiveWorldScale = true;
 #else

@@ -74,9 +74,11 @@ void TextureCache::Upload(const engine::Texture& t, Entry& e, bool fresh) {
   }
   e.version = t.Version();
   e.linear = t.filterLinear;
+  e.opaque = std::all_of(t.Pixels().begin(), t.Pixels().end(), [](std::uint32_t px) { return (px >> 24) == 0xFF; });
 }
 
-GLuint TextureCache::Get(const std::shared_ptr<engine::Texture>& texture) {
+GLuint TextureCache::Get(const std::shared_ptr<engine::Texture>& texture, bool* opaque) {
+  if (opaque) *opaque = true;
   if (!texture) return White();
   auto it = entries_.find(texture.get());
   if (it != entries_.end() && it->second.source.lock() != texture) {
@@ -89,10 +91,12 @@ GLuint TextureCache::Get(const std::shared_ptr<engine::Texture>& texture) {
     Entry e;
     e.source = texture;
     Upload(*texture, e, true);
+    if (opaque) *opaque = e.opaque;
     return entries_.emplace(texture.get(), e).first->second.id;
   }
   Entry& e = it->second;
   if (e.version != texture->Version() || e.linear != texture->filterLinear) Upload(*texture, e, false);
+  if (opaque) *opaque = e.opaque;
   return e.id;
 }
 

@@ -26,8 +26,9 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The GL texture for this engine texture (a white one for null).
-  GLuint Get(const std::shared_ptr<engine::Texture>& texture);
+  // The GL texture for this engine texture (a white one for null); with
+  // `opaque`, whether every one of its pixels is fully opaque.
+  GLuint Get(const std::shared_ptr<engine::Texture>& texture, bool* opaque = nullptr);
   GLuint White();
   // Frees GL textures whose engine texture no longer exists.
   void Collect();
@@ -39,6 +40,7 @@ class TextureCache {
     GLuint id = 0;
     std::uint64_t version = 0;
     bool linear = true;
+    bool opaque = false;
   };
   void Upload(const engine::Texture& t, Entry& e, bool fresh);
 

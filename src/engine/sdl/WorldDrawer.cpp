@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -79,11 +80,31 @@ void main() {
 }
 )";
 
+// The same picture for unlit surfaces (the sky behind everything), without
+// the lighting a software rasterizer would otherwise pay for on every pixel.
+const char* kUnlitFragment = R"(
+uniform sampler2D u_tex;
+uniform vec3 u_grade;
+VARY_IN vec3 v_normal;
+VARY_IN vec3 v_tangent;
+VARY_IN vec2 v_uv;
+VARY_IN vec4 v_face;
+VARY_IN vec4 v_color;
+void main() {
+  vec4 albedo = TEX(u_tex, v_uv) * v_color;
+  vec3 rgb = albedo.rgb * u_grade;
+  FRAG_OUT = vec4(rgb, albedo.a);
+}
+)";
+
 const char* const kAttributes[] = {"a_pos", "a_normal", "a_tangent", "a_uv", "a_face", "a_color", nullptr};
 
 // The scene's lights are authored bright (a clear day is intensity 2.5 at
 // 50 degrees); this brings that to about the material's own colour.
 constexpr float kExposure = 0.4f;
+
+// Above this many children a parent's children are looked up by height.
+constexpr std::size_t kIndexedChildren = 64;
 
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -116,6 +137,7 @@ Vec3 WarmTint(float intensity, float amount) {
 WorldDrawer::~WorldDrawer() {
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
   if (program_) gl_.DeleteProgram(program_);
+  if (unlitProgram_) gl_.DeleteProgram(unlitProgram_);
 }
 
 bool WorldDrawer::Init(std::string& error) {
@@ -128,6 +150,11 @@ bool WorldDrawer::Init(std::string& error) {
   ambientLoc_ = gl_.GetUniformLocation(program_, "u_ambient");
   gradeLoc_ = gl_.GetUniformLocation(program_, "u_grade");
   litLoc_ = gl_.GetUniformLocation(program_, "u_lit");
+  unlitProgram_ = gl_.BuildProgram(kVertex, kUnlitFragment, kAttributes, error);
+  if (!unlitProgram_) return false;
+  unlitViewProjLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_viewProj");
+  unlitTexLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_tex");
+  unlitGradeLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_grade");
   gl_.GenBuffers(1, &vbo_);
   return true;
 }
@@ -194,9 +221,11 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
         Item it;
         it.renderer = r;
         it.material = m;
-        it.texture = textures_.Get(m->texture);
+        bool opaqueTexture = false;
+        it.texture = textures_.Get(m->texture, &opaqueTexture);
         it.order = r->sortingOrder;
         it.transparent = m->color.a < 0.999f;
+        it.opaque = !it.transparent && opaqueTexture && ToByte(m->color.a) == 0xFF;
         it.lit = m->shading == engine::Shading::Lit;
         it.depth = p.position.z;
         items_.push_back(it);
@@ -207,19 +236,63 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
     }
   }
   // A tall tower is one parent with thousands of leaf children, most of them
-  // below the view: reject those on their height alone, before building a
-  // placement for them (the same test the walk would make, with its margin).
-  const bool quickReject = view.orthographic && p.unrotated && t.Children().size() > 64;
-  for (Transform* child : t.Children()) {
+  // below the view: those are found by height through the parent's index, in
+  // the children's order, without a look at the rest.
+  const std::vector<Transform*>& children = t.Children();
+  const float sy = p.scale.y;
+  if (view.orthographic && p.unrotated && children.size() > kIndexedChildren && std::isfinite(sy) &&
+      std::fabs(sy) > 1e-6f) {
+    const HeightIndex& index = IndexOf(t);
+    // The test the walk makes with its margin, in the parent's units, a
+    // little wider so that rounding never loses a child the walk would keep.
+    const float centre = ((view.minY + view.maxY) * 0.5f - p.position.y) / sy;
+    const float reach = ((view.maxY - view.minY) * 0.5f + 12.0f) / std::fabs(sy) * 1.001f + 1e-4f;
+    const float low = centre - reach, high = centre + reach;
+    const std::size_t mark = picked_.size();
+    picked_.insert(picked_.end(), index.always.begin(), index.always.end());
+    auto first = std::lower_bound(index.byLow.begin(), index.byLow.end(), low - index.widest,
+                                  [](const HeightIndex::Span& a, float v) { return a.low < v; });
+    for (auto it = first; it != index.byLow.end() && it->low <= high; ++it) {
+      if (it->high >= low) picked_.push_back(it->child);
+    }
+    std::sort(picked_.begin() + static_cast<std::ptrdiff_t>(mark), picked_.end());
+    for (std::size_t i = mark; i < picked_.size(); ++i) {
+      SceneObject& c = children[picked_[i]]->GetObject();
+      if (c.IsDestroyed() || !c.ActiveSelf()) continue;
+      Walk(c, p, view);
+    }
+    picked_.resize(mark);
+    return;
+  }
+  for (Transform* child : children) {
     SceneObject& c = child->GetObject();
     if (c.IsDestroyed() || !c.ActiveSelf()) continue;
-    if (quickReject && child->Children().empty() && child->LocalRotation().IsIdentity()) {
-      const float y = p.position.y + p.scale.y * child->LocalPosition().y;
-      const float h = std::fabs(p.scale.y * child->LocalScale().y) * 0.5f + 12.0f;
-      if (y + h < view.minY || y - h > view.maxY) continue;
-    }
     Walk(c, p, view);
   }
+}
+
+const WorldDrawer::HeightIndex& WorldDrawer::IndexOf(const Transform& parent) {
+  HeightIndex& index = heightIndex_[&parent];
+  index.usedFrame = frame_;
+  if (index.stamp == parent.ChildrenStamp()) return index;
+  index.stamp = parent.ChildrenStamp();
+  index.byLow.clear();
+  index.always.clear();
+  index.widest = 0;
+  const std::vector<Transform*>& children = parent.Children();
+  for (std::uint32_t i = 0; i < children.size(); ++i) {
+    const Transform& c = *children[i];
+    const float y = c.LocalPosition().y, half = std::fabs(c.LocalScale().y) * 0.5f;
+    if (!c.Children().empty() || !c.LocalRotation().IsIdentity() || !std::isfinite(y) || !std::isfinite(half)) {
+      index.always.push_back(i);
+      continue;
+    }
+    index.byLow.push_back({y - half, y + half, i});
+    index.widest = std::max(index.widest, 2 * half);
+  }
+  std::sort(index.byLow.begin(), index.byLow.end(),
+            [](const HeightIndex::Span& a, const HeightIndex::Span& b) { return a.low < b.low; });
+  return index;
 }
 
 void WorldDrawer::EmitBox(const Item& item) {
@@ -377,6 +450,11 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   vertices_.clear();
   batches_.clear();
 
+  // Indexes of parents no longer drawn go.
+  ++frame_;
+  for (auto it = heightIndex_.begin(); it != heightIndex_.end();) {
+    it = it->second.usedFrame + 1 < frame_ ? heightIndex_.erase(it) : std::next(it);
+  }
   Lookup(scene);
   engine::Camera* cam = Usable(camera_);
   const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
@@ -451,8 +529,9 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   });
   for (const Item& it : items_) {
     if (batches_.empty() || batches_.back().order != it.order || batches_.back().texture != it.texture ||
-        batches_.back().lit != it.lit || batches_.back().transparent != it.transparent) {
-      batches_.push_back({it.order, it.transparent, it.lit, it.texture, vertices_.size() / 4, 0});
+        batches_.back().lit != it.lit || batches_.back().transparent != it.transparent ||
+        batches_.back().opaque != it.opaque) {
+      batches_.push_back({it.order, it.transparent, it.opaque, it.lit, it.texture, vertices_.size() / 4, 0});
     }
     EmitBox(it);
   }
@@ -481,6 +560,10 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   if (!vertices_.empty()) {
+    gl_.UseProgram(unlitProgram_);
+    gl_.UniformMatrix4fv(unlitViewProjLoc_, 1, GL_FALSE, viewProj);
+    gl_.Uniform1i(unlitTexLoc_, 0);
+    gl_.Uniform3f(unlitGradeLoc_, grade.x, grade.y, grade.z);
     gl_.UseProgram(program_);
     gl_.UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProj);
     gl_.Uniform1i(texLoc_, 0);
@@ -488,6 +571,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     gl_.Uniform3f(lightColorLoc_, lightColor.x, lightColor.y, lightColor.z);
     gl_.Uniform3f(ambientLoc_, ambient.x, ambient.y, ambient.z);
     gl_.Uniform3f(gradeLoc_, grade.x, grade.y, grade.z);
+    gl_.Uniform1f(litLoc_, 1.0f);
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
@@ -503,7 +587,8 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     for (GLuint i = 0; i < 6; ++i) gl_.EnableVertexAttribArray(i);
     indices_.Bind(vertices_.size() / 4);
     int lastOrder = batches_.front().order;
-    float lastLit = -1;
+    int lastLit = -1;
+    bool blendOff = false;  // the frame starts with blending on
     for (const Batch& b : batches_) {
       if (b.quads == 0) continue;
       // A higher sorting order always lies on top of a lower one.
@@ -513,10 +598,18 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
         lastOrder = b.order;
       }
       gl_.DepthMask(b.transparent ? GL_FALSE : GL_TRUE);
-      const float lit = b.lit ? 1.0f : 0.0f;
+      const int lit = b.lit ? 1 : 0;
       if (lit != lastLit) {
-        gl_.Uniform1f(litLoc_, lit);
+        gl_.UseProgram(b.lit ? program_ : unlitProgram_);
         lastLit = lit;
+      }
+      if (b.opaque != blendOff) {
+        if (b.opaque) {
+          gl_.Disable(GL_BLEND);
+        } else {
+          gl_.Enable(GL_BLEND);
+        }
+        blendOff = b.opaque;
       }
       gl_.BindTexture(GL_TEXTURE_2D, b.texture);
       gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
@@ -524,6 +617,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
       ++stats_.drawCalls;
     }
     for (GLuint i = 0; i < 6; ++i) gl_.DisableVertexAttribArray(i);
+    if (blendOff) gl_.Enable(GL_BLEND);
   }
 
   // 3D text on top of the world it stands in, then the sparks over both.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -72,12 +74,14 @@ class WorldDrawer {
     GLuint texture;
     int order;
     bool transparent;
+    bool opaque;  // every pixel covers what is behind it: drawn without blending
     bool lit;
     float depth;
   };
   struct Batch {
     int order;
     bool transparent;
+    bool opaque;
     bool lit;
     GLuint texture;
     std::size_t firstQuad, quads;
@@ -91,6 +95,21 @@ class WorldDrawer {
     std::uint8_t r, g, b, a;
   };
 
+  // A parent with many children (a tall tower): its unturned leaf children
+  // by height in its own units, so a frame looks at the few near the view
+  // only; the others (turned, or with children) are always walked.
+  struct HeightIndex {
+    struct Span {
+      float low, high;  // local y, the child's own extent
+      std::uint32_t child;
+    };
+    std::uint64_t stamp = 0;
+    std::uint64_t usedFrame = 0;
+    std::vector<Span> byLow;  // sorted by low
+    float widest = 0;         // the largest high - low
+    std::vector<std::uint32_t> always;
+  };
+  const HeightIndex& IndexOf(const engine::Transform& parent);
   void Walk(engine::SceneObject& o, const Placement& parent, const View& view);
   bool MaybeVisible(const Placement& p, const View& view, float margin) const;
   void Lookup(engine::Scene& scene);
@@ -104,7 +123,8 @@ class WorldDrawer {
   GlyphAtlas& atlas_;
   TextureCache& textures_;
 
-  GLuint program_ = 0, vbo_ = 0;
+  GLuint program_ = 0, unlitProgram_ = 0, vbo_ = 0;
+  GLint unlitViewProjLoc_ = -1, unlitTexLoc_ = -1, unlitGradeLoc_ = -1;
   GLint viewProjLoc_ = -1, texLoc_ = -1, toLightLoc_ = -1, lightColorLoc_ = -1, ambientLoc_ = -1, litLoc_ = -1,
         gradeLoc_ = -1;
 
@@ -114,6 +134,9 @@ class WorldDrawer {
   int lookupCountdown_ = 0;
 
   View view_{};
+  std::unordered_map<const engine::Transform*, HeightIndex> heightIndex_;
+  std::uint64_t frame_ = 0;
+  std::vector<std::uint32_t> picked_;
   std::vector<Item> items_;
   std::vector<const engine::Text3D*> texts_;
   std::vector<Vertex> vertices_;

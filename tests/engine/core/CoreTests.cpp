@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,3 +291,65 @@ TEST(Random, FixedProcessSeedRepeatsAndDrawsStayInRange) {
 }
 
 }  // namespace
+
+// What an index of a parent's children is kept by: every change to the set
+// of children, their own placement or whether they have children of their
+// own moves the stamp; the grandchildren's placement does not.
+TEST(Transform, ChildrenStampFollowsTheChildren) {
+  engine::Engine engine;
+  engine.RegisterScene("S", [](engine::Scene&) {});
+  engine.LoadScene("S");
+  engine.Frame(0);
+  engine::Scene& s = engine.CurrentScene();
+  engine::Transform& parent = s.CreateObject("Parent")->GetTransform();
+  engine::Transform& child = s.CreateObject("Child")->GetTransform();
+  engine::Transform& grandchild = s.CreateObject("Grandchild")->GetTransform();
+  grandchild.SetParent(&child, false);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a child comes", [&] { child.SetParent(&parent, false); }, true},
+      {"a child moves",
+       [&] {
+         child.SetLocalPosition({0, 3, 0});
+       },
+       true},
+      {"a child turns",
+       [&] {
+         child.SetLocalEulerAngles({0, 0, 10});
+       },
+       true},
+      {"a child grows",
+       [&] {
+         child.SetLocalScale({2, 2, 1});
+       },
+       true},
+      {"a child moves in the world",
+       [&] {
+         child.SetPosition({1, 1, 0});
+       },
+       true},
+      {"a grandchild moves",
+       [&] {
+         grandchild.SetLocalPosition({0, 1, 0});
+       },
+       false},
+      {"the child loses its child", [&] { grandchild.SetParent(nullptr); }, true},
+      {"the child gains one", [&] { grandchild.SetParent(&child); }, true},
+      {"the parent moves",
+       [&] {
+         parent.SetLocalPosition({5, 0, 0});
+       },
+       false},
+      {"a child goes", [&] { child.SetParent(nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t before = parent.ChildrenStamp();
+    c.change();
+    EXPECT_EQ(parent.ChildrenStamp() != before, c.moves);
+  }
+}

@@ -71,3 +71,130 @@ TEST(MotionInWindow, AFallingBodyMovesInEveryFrameAtAnyRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tower of 2,000 one-unit blocks, red and blue in turns, with the camera
+// on its top: under one parent (found by height) or as 2,000 roots (each
+// walked). One block leans and one carries a child of its own.
+Transform* g_tower = nullptr;
+void BuildTower(Scene& s, bool underOneParent) {
+  SceneObject* cam = s.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->GetTransform().SetPosition({0, 1990, -10});
+  auto* camera = cam->AddComponent<Camera>();
+  camera->minVisibleSize = {20, 20};
+  camera->backgroundColor = {0.05f, 0.05f, 0.08f, 1};
+  SceneObject* base = s.CreateObject("Tower");
+  base->GetTransform().SetPosition({0, 0.5f, 0});
+  g_tower = &base->GetTransform();
+  for (int i = 0; i < 2000; ++i) {
+    SceneObject* block = s.CreateObject("Block");
+    if (underOneParent) block->GetTransform().SetParent(g_tower, false);
+    const float x = static_cast<float>(i % 7) - 3;
+    block->GetTransform().SetLocalPosition({x, static_cast<float>(i) + (underOneParent ? 0 : 0.5f), 0});
+    block->GetTransform().SetLocalScale({4, 1, 1});
+    Material& m = block->AddComponent<Renderer>()->OwnMaterial();
+    m.color = i % 2 ? Color{0.1f, 0.2f, 1, 1} : Color{1, 0.1f, 0.1f, 1};
+    m.shading = Shading::Unlit;
+    if (i == 1985) block->GetTransform().SetLocalEulerAngles({0, 0, 30});
+    if (i == 1995) {
+      SceneObject* flag = s.CreateObject("Flag");
+      flag->GetTransform().SetParent(&block->GetTransform(), false);
+      flag->GetTransform().SetLocalPosition({0, 1, -1});
+      flag->GetTransform().SetLocalScale({0.25f, 1, 1});
+      Material& f = flag->AddComponent<Renderer>()->OwnMaterial();
+      f.color = {0.1f, 1, 0.1f, 1};
+      f.shading = Shading::Unlit;
+    }
+  }
+}
+
+// Green pixels in the picture.
+int GreenPixels(const Picture& pic) {
+  int n = 0;
+  for (int y = 0; y < pic.height; ++y) {
+    for (int x = 0; x < pic.width; ++x) {
+      const Color c = pic.At(x, y);
+      if (c.g > 0.7f && c.r < 0.3f) ++n;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+// The drawer finds a tall tower's blocks near the view by height: the
+// picture is the one every block walked gives, and a block moved from the
+// bottom into the view, or a new one put there, shows at once.
+TEST(TowerInWindow, BlocksFoundByHeightDrawTheSamePicture) {
+  engine::sdl::WindowOptions options;
+  options.width = 320;
+  options.height = 320;
+  Picture pics[2];
+  for (const bool underOneParent : {true, false}) {
+    Engine engine;
+    engine.RegisterScene("Tower", [underOneParent](Scene& s) { BuildTower(s, underOneParent); });
+    engine.LoadScene("Tower");
+    pics[underOneParent ? 0 : 1] = RunAndShoot(engine, 2, {}, options);
+    if (!underOneParent) continue;
+    // The lowest block moves up into the view and turns green.
+    SceneObject& lowest = g_tower->Children().front()->GetObject();
+    lowest.GetTransform().SetLocalPosition({1, 1989, 0});
+    lowest.GetComponent<Renderer>()->OwnMaterial().color = {0.1f, 1, 0.1f, 1};
+    const int greenBefore = GreenPixels(pics[0]);
+    EXPECT_GT(GreenPixels(RunAndShoot(engine, 1, {}, options)), greenBefore + 500);
+    // Back down, then a new block put into the view.
+    lowest.GetTransform().SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(GreenPixels(RunAndShoot(engine, 1, {}, options)), greenBefore);
+    SceneObject* added = engine.CurrentScene().CreateObject("Added");
+    added->GetTransform().SetParent(g_tower, false);
+    added->GetTransform().SetLocalPosition({1, 1989, -0.1f});
+    added->GetTransform().SetLocalScale({4, 1, 1});
+    Material& m = added->AddComponent<Renderer>()->OwnMaterial();
+    m.color = {0.1f, 1, 0.1f, 1};
+    m.shading = Shading::Unlit;
+    EXPECT_GT(GreenPixels(RunAndShoot(engine, 1, {}, options)), greenBefore + 500);
+  }
+  ASSERT_EQ(pics[0].width, pics[1].width);
+  EXPECT_GT(GreenPixels(pics[0]), 0) << "the leaning block's neighbour carries the flag in view";
+  EXPECT_TRUE(pics[0].rgb == pics[1].rgb) << "the same picture as with every block walked";
+}
+
+// Opaque surfaces are drawn without blending, so a see-through texture on an
+// opaque material must still show what is behind it; once its pixels are
+// made solid it covers it.
+TEST(TowerInWindow, ASeeThroughTextureOnAnOpaqueMaterialStillBlends) {
+  auto texture = std::make_shared<Texture>(2, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, {1, 1, 1, 0.5f});
+  }
+  Engine engine;
+  engine.RegisterScene("Glass", [texture](Scene& s) {
+    SceneObject* cam = s.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->GetTransform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->minVisibleSize = {20, 20};
+    for (const bool front : {false, true}) {
+      SceneObject* box = s.CreateObject(front ? "Glass" : "Wall");
+      box->GetTransform().SetPosition({0, 0, front ? 0.0f : 5.0f});
+      box->GetTransform().SetLocalScale({front ? 10.0f : 30.0f, front ? 10.0f : 30.0f, 1});
+      Material& m = box->AddComponent<Renderer>()->OwnMaterial();
+      m.color = front ? Color{1, 1, 1, 1} : Color{1, 0, 0, 1};
+      m.shading = Shading::Unlit;
+      if (front) m.texture = texture;
+    }
+  });
+  engine.LoadScene("Glass");
+  engine::sdl::WindowOptions options;
+  options.width = 200;
+  options.height = 200;
+  const Color seeThrough = RunAndShoot(engine, 2, {}, options).At(100, 100);
+  EXPECT_GT(seeThrough.r, 0.9f);
+  EXPECT_NEAR(seeThrough.g, 0.5f, 0.06f) << "half the red wall shows through";
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, {1, 1, 1, 1});
+  }
+  const Color solid = RunAndShoot(engine, 1, {}, options).At(100, 100);
+  EXPECT_GT(solid.g, 0.95f) << "the solid texture covers the wall";
+}
