@@ -276,7 +276,7 @@ Legal Terms
 
  The FreeType  Project is copyright (C) 1996-2000  by David Turner,
  Robert Wilhelm, and Werner Lemberg.  All rights reserved except as
- specified below.
+ set out below.
 
  1. No Warranty
  --------------
@@ -942,7 +942,7 @@ interface provided by the Runtime Library, but is not otherwise based
 on the Runtime Library.
 
 "GCC" means a version of the GNU Compiler Collection, with or without
-modifications, governed by version 3 (or a specified later version) of
+modifications, governed by version 3 (or a named later version) of
 the GNU General Public License (GPL) with the option of using any
 subsequent versions published by the FSF.
 
