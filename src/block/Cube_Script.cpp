@@ -359,24 +359,26 @@ void Cube_Script::PlaceText(SceneObject& text, int kind) {
     rect->SetAnchoredPosition(anchored);
     return;
   }
+  eventtext::Lanes* lanes = canvas->GetObject().GetComponent<eventtext::Lanes>();
+  if (!lanes) lanes = canvas->GetObject().AddComponent<eventtext::Lanes>();
   float x = 0;
   int row = 0;
   switch (kind) {
     case 0: {  // the count beside the word it belongs to
       x = eventtext::kSideColumn;
-      const int wordRow = centreColumn_.RowOf(lastWord_.Get());
-      row = streakColumn_.Claim(&text, wordRow < 0 ? 0 : wordRow);
+      const int wordRow = lanes->centre.RowOf(lanes->lastWord.Get());
+      row = lanes->streak.Claim(&text, wordRow < 0 ? 0 : wordRow);
       break;
     }
     case 2:
     case 3:
       x = -eventtext::kSideColumn;
-      row = multiplierColumn_.Claim(&text, 0);
+      row = lanes->multiplier.Claim(&text, 0);
       break;
     default: {
       const int first = kind == 5 ? 0 : kind == 1 ? 1 : 2;
-      row = centreColumn_.Claim(&text, first);
-      if (kind == 5) lastWord_ = &text;
+      row = lanes->centre.Claim(&text, first);
+      if (kind == 5) lanes->lastWord = &text;
     }
   }
   const engine::Vec2 at{top.x + x, top.y + eventtext::kFirstRow + eventtext::kRowHeight * static_cast<float>(row)};

@@ -116,8 +116,6 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   void Glow();
   // Puts a shown text in its lane above the tower top; kind 0-4 as the event types, 5 the word.
   void PlaceText(engine::SceneObject& text, int kind);
-  static inline eventtext::Column centreColumn_, streakColumn_, multiplierColumn_;
-  static inline ObjectRef lastWord_;
   float flashLeft_ = 0;
   engine::Color flashBase_{};
 };

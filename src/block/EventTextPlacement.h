@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 
@@ -38,6 +39,13 @@ struct Column {
   int Claim(engine::SceneObject* text, int first);
   // The row `text` holds, or -1.
   int RowOf(const engine::SceneObject* text) const;
+};
+
+// The lanes of one canvas, kept on it: they live and die with the round's scene.
+class Lanes : public engine::ComponentOf<Lanes> {
+ public:
+  Column centre, streak, multiplier;
+  engine::Handle<engine::SceneObject> lastWord;  // the newest perfect word, which the count stands beside
 };
 
 // The tower top's point on the canvas, kept far enough inside `room` (a rect
