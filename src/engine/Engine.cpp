@@ -388,6 +388,7 @@ void Engine::Frame(float dt) {
     // Only the pause menu lives: the clock, the hooks and the scene's own controls wait.
     time_.deltaTime = 0;
     overlayUi_->ProcessInput(*overlay_, input_);
+    input_.ClearNav();
     FlushDestroyed();
     return;
   }
@@ -417,6 +418,7 @@ void Engine::Frame(float dt) {
   }
   overlayUi_->ProcessInput(*overlay_, input_);
   ui_->ProcessInput(*scene_, input_);
+  input_.ClearNav();
 
   // 3. Fixed steps.
   const std::int64_t fixedUs = std::llround(static_cast<double>(time_.fixedDeltaTime) * 1e6);

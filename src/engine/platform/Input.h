@@ -21,6 +21,10 @@ struct Insets {
   float bottom = 0;
 };
 
+// What the keyboard, a switch or a gamepad asked the menus for, in the
+// game's own terms: the front end and scripts translate keys and buttons.
+enum class NavAction { Next, Previous, Up, Down, Left, Right, Press, Back };
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -53,6 +57,11 @@ class Input {
   void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
   const std::vector<Touch>& RawTouches() const { return touches_; }
 
+  // Menu commands of this frame, oldest first; emptied after each frame.
+  void PushNav(NavAction a) { nav_.push_back(a); }
+  const std::vector<NavAction>& NavActions() const { return nav_; }
+  void ClearNav() { nav_.clear(); }
+
   // Screen size in pixels, for cameras and the canvas.
   int screenWidth = 1280;
   int screenHeight = 720;
@@ -69,6 +78,7 @@ class Input {
   bool mouseDown_ = false;
   Vec2 mouse_{};
   std::vector<Touch> touches_;
+  std::vector<NavAction> nav_;
   mutable std::vector<Touch> single_;
 };
 
