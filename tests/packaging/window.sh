@@ -2,7 +2,7 @@
 # Under an X server: the game's window is matched to its launcher (WM_CLASS is
 # the desktop entry's id, as StartupWMClass says) and shows the installed
 # icon's art.
-# usage: window.sh BUILD_DIR SCRATCH APP_ID   (run inside xvfb-run)
+# usage: window.sh BUILD_DIR SCRATCH APP_ID   (run on an X server: tests/support/on-xvfb.sh)
 set -euo pipefail
 build=$1 scratch=$2 id=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
