@@ -45,9 +45,7 @@ struct Bytes {
     v.insert(v.end(), more.begin(), more.end());
     return *this;
   }
-  Bytes& Header(std::int32_t rootId = 1) {
-    return U8({0}).I32(rootId).I32(-1).I32(1).I32(0);
-  }
+  Bytes& Header(std::int32_t rootId = 1) { return U8({0}).I32(rootId).I32(-1).I32(1).I32(0); }
 };
 
 // The game-data record file, with knobs to vary what the tests need.
@@ -67,15 +65,18 @@ struct Layout {
 };
 
 inline std::vector<std::uint8_t> Build(const Layout& l) {
-  // The layout's knob for each member of the table.
+  // The layout's knob for each member of the table; a member without one is
+  // written absent or 0.
+  static const std::optional<std::vector<std::uint8_t>> kAbsent;
   auto flagsOf = [&](std::string_view name) -> const std::optional<std::vector<std::uint8_t>>& {
-    return name == "buyedDesigns" ? l.designs : l.backgrounds;
+    return name == "buyedDesigns" ? l.designs : name == "buyedBackgrounds" ? l.backgrounds : kAbsent;
   };
   auto intOf = [&](std::string_view name) {
-    return name == "hightScore"              ? l.hightScore
-           : name == "gold"                  ? l.gold
-           : name == "selectedMaterilaIndex" ? l.selectedMaterilaIndex
-                                             : l.selectedBackgroundIndex;
+    return name == "hightScore"                ? l.hightScore
+           : name == "gold"                    ? l.gold
+           : name == "selectedMaterilaIndex"   ? l.selectedMaterilaIndex
+           : name == "selectedBackgroundIndex" ? l.selectedBackgroundIndex
+                                               : 0;
   };
   const auto& members = savedrecord::kGameDatasMembers;
   auto kind = [](const auto& m) { return m.field.index(); };  // 0 flags, 1 Int32, 2 list
