@@ -7,7 +7,10 @@
 // - mark it `inEveryFile = false`, so that files written before it existed
 //   keep loading: the reader leaves the field at the value the record's
 //   constructor gives it;
-// - the field's type must be one of the kinds below.
+// - its field's type must be one of the three kinds `Member::field` holds;
+// - a first-run value other than the constructor's goes in
+//   MenueMain::NewFirstRunRecord, and the first-run file the tests spell out
+//   byte for byte grows by the member: that change to the bytes is on purpose.
 // A file that holds members this table does not know (written by a newer
 // program) loads too: the reader skips them.
 #pragma once
