@@ -38,7 +38,7 @@ struct Member {
   bool inEveryFile = true;
 };
 
-inline constexpr std::array<Member<Assets::GameDatas>, 7> kGameDatasMembers{{
+inline constexpr auto kGameDatasMembers = std::to_array<Member<Assets::GameDatas>>({
     {"buyedDesigns", &Assets::GameDatas::buyedDesigns},
     {"buyedBackgrounds", &Assets::GameDatas::buyedBackgrounds},
     {"hightScore", &Assets::GameDatas::hightScore},
@@ -46,7 +46,7 @@ inline constexpr std::array<Member<Assets::GameDatas>, 7> kGameDatasMembers{{
     {"selectedMaterilaIndex", &Assets::GameDatas::selectedMaterilaIndex},
     {"selectedBackgroundIndex", &Assets::GameDatas::selectedBackgroundIndex},
     {"activetedEffects", &Assets::GameDatas::activetedEffects},
-}};
+});
 
 // A member bound to the fields of one record, which the format code reads or
 // fills without knowing the record's type.
