@@ -175,7 +175,7 @@ void Cube_Script::OnFirstContact(SceneObject& /*other*/) {
   const float h = GameMain::Blockhight - 2.5f;
   if (std::fmod(static_cast<double>(h), 12.5) == 0.0 && GameMain::Blockhight > 3.0f) {
     engine::AudioCues::Post("milestone");
-    PLayEventAnimation(4, static_cast<double>(h * 2.0f));
+    PLayEventAnimation(EventText::HeightMilestone, static_cast<double>(h * 2.0f));
   }
 
   SetToUnderScale();
@@ -213,12 +213,15 @@ void Cube_Script::SetToUnderScale() {
         1.0f + 0.06f * static_cast<float>(UiController::perfektCounter < 15 ? UiController::perfektCounter : 15);
     engine::AudioCues::Post("perfect", pitch);
     CelebratePerfect(*self);
-    PLayEventAnimation(0, UiController::perfektCounter);
+    const StreakReward reward = RewardForStreak(UiController::perfektCounter);
+    if (reward.pays) ScheduleStreakReward(reward);
+    PLayEventAnimation(EventText::Streak, UiController::perfektCounter);
     GameMain::canCreateNewCube = true;
     return;
   }
 
-  if (UiController::pointMultiplikator > 1) PLayEventAnimation(3, UiController::pointMultiplikator);
+  if (UiController::pointMultiplikator > 1)
+    PLayEventAnimation(EventText::MultiplierLost, UiController::pointMultiplikator);
   UiController::perfektCounter = 0;
   UiController::pointMultiplikator = 1;
   engine::AudioCues::Post("trim");
@@ -335,7 +338,7 @@ void Cube_Script::ShowPerfectWord() {
   SceneObject* word = eng.Instantiate(*templ);
   if (engine::TextLabel* label = engine::FindTextLabel(*word)) label->text = engine::Tr(perfectWord);
   word->GetTransform().SetParent(&canvas->GetTransform(), true);
-  PlaceText(*word, 5);
+  PlaceText(*word, kPerfectWordPlace);
   word->SetActive(true);
   eng.Delays().Schedule(perfectWordShowPeriode,
                         [&eng, w = engine::Handle<SceneObject>(word)] { eng.Destroy(w.Get()); });
@@ -363,22 +366,24 @@ void Cube_Script::PlaceText(SceneObject& text, int kind) {
   if (!lanes) lanes = canvas->GetObject().AddComponent<eventtext::Lanes>();
   float x = 0;
   int row = 0;
-  switch (kind) {
-    case 0: {  // the count beside the word it belongs to
-      x = eventtext::kSideColumn;
-      const int wordRow = lanes->centre.RowOf(lanes->lastWord.Get());
-      row = lanes->streak.Claim(&text, wordRow < 0 ? 0 : wordRow);
-      break;
-    }
-    case 2:
-    case 3:
-      x = -eventtext::kSideColumn;
-      row = lanes->multiplier.Claim(&text, 0);
-      break;
-    default: {
-      const int first = kind == 5 ? 0 : kind == 1 ? 1 : 2;
-      row = lanes->centre.Claim(&text, first);
-      if (kind == 5) lanes->lastWord = &text;
+  if (kind == kPerfectWordPlace) {
+    row = lanes->centre.Claim(&text, 0);
+    lanes->lastWord = &text;
+  } else {
+    switch (static_cast<EventText>(kind)) {
+      case EventText::Streak: {  // the count beside the word it belongs to
+        x = eventtext::kSideColumn;
+        const int wordRow = lanes->centre.RowOf(lanes->lastWord.Get());
+        row = lanes->streak.Claim(&text, wordRow < 0 ? 0 : wordRow);
+        break;
+      }
+      case EventText::MultiplierGained:
+      case EventText::MultiplierLost:
+        x = -eventtext::kSideColumn;
+        row = lanes->multiplier.Claim(&text, 0);
+        break;
+      default:
+        row = lanes->centre.Claim(&text, static_cast<EventText>(kind) == EventText::MoneyBack ? 1 : 2);
     }
   }
   const engine::Vec2 at{top.x + x, top.y + eventtext::kFirstRow + eventtext::kRowHeight * static_cast<float>(row)};
@@ -410,37 +415,37 @@ void Cube_Script::Glow() {
        flashBase_.b + (1 - flashBase_.b) * w, flashBase_.a};
 }
 
-void Cube_Script::PLayEventAnimation(int typ_l, double value_l) {
+void Cube_Script::PLayEventAnimation(EventText typ_l, double value_l) {
   if (!OnBase()) return;
   engine::Animation* anim = animation.Get();
   if (anim && anim->clip) anim->clip->legacy = true;
-  if (typ_l == 0 && value_l == 1) return;
+  if (typ_l == EventText::Streak && value_l == 1) return;
 
   SceneObject* templ = nullptr;
   std::string text;
   int duration = 0;
   switch (typ_l) {
-    case 0:
+    case EventText::Streak:
       templ = textEventPerfekt_o.Get();
       text = engine::PlainInteger(TruncToInt64(value_l)) + "x";
       duration = std::fmod(value_l, 5.0) == 0.0 ? PSCReachShowPeriode : PSCShowPeriode;
       break;
-    case 1:
+    case EventText::MoneyBack:
       templ = textEventPlus_o.Get();
       text = "+" + engine::FormatNumber(value_l, value_l < 1000 ? "$0.00" : "$0 000.00");
       duration = getMoneyShowPeriode;
       break;
-    case 2:
+    case EventText::MultiplierGained:
       templ = textGetPointMultiplikator_o.Get();
       text = "x" + engine::FormatNumber(value_l, "0");
       duration = getPointMultiplikatorShowPeriode;
       break;
-    case 3:
+    case EventText::MultiplierLost:
       templ = textLostPointMultiplikator_o.Get();
       text = "x" + engine::FormatNumber(value_l, "0");
       duration = lostPointMultiplikatorShowPeriode;
       break;
-    case 4:
+    case EventText::HeightMilestone:
       templ = getPointsForHightText_o.Get();
       text = engine::FormatNumber(value_l, "### ### ###") + " " + engine::Tr("Meter");
       duration = getPointsByHightShowPeriode;
@@ -454,81 +459,66 @@ void Cube_Script::PLayEventAnimation(int typ_l, double value_l) {
   SceneObject* clone = eng.Instantiate(*templ);
   if (engine::TextLabel* label = engine::FindTextLabel(*clone)) {
     label->text = text;
-    if (typ_l == 0) label->color = streakColor;
+    if (typ_l == EventText::Streak) label->color = streakColor;
   }
-  if (typ_l == 4) {
+  if (typ_l == EventText::HeightMilestone) {
     const std::int64_t points = (TruncToInt64(value_l) / 25) *
                                 static_cast<std::int64_t>(PointsForEach25Meter);  // |value| / 25 * 4 cannot overflow
     GetPointsByHightTextAnimationHelper::newValue = ClampToInt(points);
     UiController::HPoints = SatAdd(UiController::HPoints, GetPointsByHightTextAnimationHelper::newValue);
   }
   if (engine::Canvas* canvas = Canvas.Get()) clone->GetTransform().SetParent(&canvas->GetTransform(), true);
-  PlaceText(*clone, typ_l);
+  PlaceText(*clone, static_cast<int>(typ_l));
   // Templates are kept hidden; showing the copy starts its own pop-in.
   clone->SetActive(true);
 
-  const int pcs = typ_l == 0 ? UiController::perfektCounter : 0;
-  RemoveTextEvent(clone, duration, pcs);
+  RemoveTextEvent(clone, duration);
 }
 
-void Cube_Script::RemoveTextEvent(SceneObject* temp, int duration_l, int PCS_l) { Remove(temp, duration_l, PCS_l); }
+void Cube_Script::RemoveTextEvent(SceneObject* temp, int duration_l) { Remove(temp, duration_l); }
 
-void Cube_Script::Remove(SceneObject* temp, int duration_l, int PCS_l) {
+void Cube_Script::Remove(SceneObject* temp, int duration_l) {
   engine::Engine& eng = GetEngine();
   if (!OnBase()) {
     eng.Destroy(temp);
     return;
   }
-  engine::Handle<SceneObject> text(temp);
-  engine::Handle<Cube_Script> block(this);
-  eng.Delays().Schedule(duration_l, [&eng, text, block, duration_l, PCS_l] {
+  eng.Delays().Schedule(duration_l, [&eng, text = engine::Handle<SceneObject>(temp)] { eng.Destroy(text.Get()); });
+}
+
+void Cube_Script::ScheduleStreakReward(const StreakReward& reward) {
+  GetEngine().Delays().Schedule(streakRewardDelay, [block = engine::Handle<Cube_Script>(this), reward] {
     Cube_Script* self = block.Get();
     // The block went with its scene (left or restarted): its reward must not
     // reach the round that follows.
-    if (!self || self->IsDestroyed()) {
-      eng.Destroy(text.Get());
-      return;
-    }
-    if (duration_l == PSCReachShowPeriode) {
-      GoldTexController::x5Sore = SatAdd(GoldTexController::x5Sore, 1);
-      UiController::pointMultiplikator = SatAdd(UiController::pointMultiplikator, 1);
-      self->PLayEventAnimation(2, UiController::pointMultiplikator);
-      engine::AudioCues::Post("multiplier");
-
-      double money = PSC_15AndMore_MoneyBackFaktor;
-      float wideFactor = PSC_15AndMore_RescaleFaktor, narrowFactor = PSC_15AndMore_RescaleFaktorBig;
-      float addend = PSC_15_RescaleExtraValue;
-      if (PCS_l == 5) {
-        money = PSC_5_MoneyBackFaktor;
-        wideFactor = PSC_5_RescaleFaktor;
-        narrowFactor = PSC_5_RescaleFaktorBig;
-        addend = PSC_5_RescaleExtraValue;
-      } else if (PCS_l == 10) {
-        money = PSC_10_MoneyBackFaktor;
-        wideFactor = PSC_10_RescaleFaktor;
-        narrowFactor = PSC_10_RescaleFaktorBig;
-        addend = PSC_10_RescaleExtraValue;
-      }
-      self->PLayEventAnimation(1, GameMain::lastCost * money);
-      UiController::Money += GameMain::lastCost * money;
-      engine::AudioCues::Post("reward");
-      if (SceneObject* o = self->self_o.Get()) {
-        const Vec3 p = o->GetTransform().Position();
-        engine::BurstShape coins;
-        coins.count = 16;
-        coins.halfWidth = o->GetTransform().WorldScale().x * 0.4f;
-        coins.speed = 5;
-        coins.size = 0.26f;
-        eng.Particles().Burst({p.x, p.y + 0.25f, p.z - 1.05f}, coins, {1.0f, 0.78f, 0.2f, 1});
-      }
-
-      if (SceneObject* o = self->self_o.Get()) {
-        const float w = o->GetTransform().WorldScale().x;
-        self->MakeSelfBigger(w > maxScaleForBigRescale ? wideFactor : narrowFactor, addend);
-      }
-    }
-    eng.Destroy(text.Get());
+    if (!self || self->IsDestroyed()) return;
+    self->PayStreakReward(reward);
   });
+}
+
+void Cube_Script::PayStreakReward(const StreakReward& reward) {
+  engine::Engine& eng = GetEngine();
+  GoldTexController::x5Sore = SatAdd(GoldTexController::x5Sore, 1);
+  UiController::pointMultiplikator = SatAdd(UiController::pointMultiplikator, reward.multiplierGain);
+  PLayEventAnimation(EventText::MultiplierGained, UiController::pointMultiplikator);
+  engine::AudioCues::Post("multiplier");
+
+  // The cost of the last drop as it is now: a drop since the landing counts.
+  PLayEventAnimation(EventText::MoneyBack, GameMain::lastCost * reward.moneyBackFaktor);
+  UiController::Money += GameMain::lastCost * reward.moneyBackFaktor;
+  engine::AudioCues::Post("reward");
+  if (SceneObject* o = self_o.Get()) {
+    const Vec3 p = o->GetTransform().Position();
+    engine::BurstShape coins;
+    coins.count = 16;
+    coins.halfWidth = o->GetTransform().WorldScale().x * 0.4f;
+    coins.speed = 5;
+    coins.size = 0.26f;
+    eng.Particles().Burst({p.x, p.y + 0.25f, p.z - 1.05f}, coins, {1.0f, 0.78f, 0.2f, 1});
+  }
+  if (SceneObject* o = self_o.Get()) {
+    MakeSelfBigger(reward.GrowthFaktor(o->GetTransform().WorldScale().x), reward.rescaleExtraValue);
+  }
 }
 
 void Cube_Script::MakeSelfBigger(float faktor_l, float value_l) {

@@ -36,13 +36,54 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   static constexpr float PSC_15_RescaleExtraValue = 0.17f;
   static constexpr float maxScaleForBigRescale = 3;
   static constexpr int PointsForEach25Meter = 4;
-  // How long each event text stays (ms). 700 also marks the rewarding streak text.
+  // How long after the landing a rewarding run is paid (ms).
+  static constexpr int streakRewardDelay = 700;
+  // How long each event text stays (ms); the rewarding streak text until its reward comes.
   static constexpr int PSCShowPeriode = 575;
-  static constexpr int PSCReachShowPeriode = 700;
+  static constexpr int PSCReachShowPeriode = streakRewardDelay;
   static constexpr int getMoneyShowPeriode = 625;
   static constexpr int getPointMultiplikatorShowPeriode = 625;
   static constexpr int lostPointMultiplikatorShowPeriode = 725;
   static constexpr int getPointsByHightShowPeriode = 1000;
+
+  // The event texts a landing shows, numbered as the round has always numbered them.
+  enum class EventText : int {
+    Streak = 0,
+    MoneyBack = 1,
+    MultiplierGained = 2,
+    MultiplierLost = 3,
+    HeightMilestone = 4
+  };
+
+  // What a perfect run pays once it reaches `perfektCounter`: every fifth
+  // placement in a row earns one more multiplier, money back as a multiple of
+  // the last block's cost and a growth of the top block. Both the cost and the
+  // width are read when it is paid, not at the landing.
+  struct StreakReward {
+    bool pays = false;
+    int multiplierGain = 0;
+    double moneyBackFaktor = 0;
+    float rescaleFaktor = 0;     // blocks wider than maxScaleForBigRescale
+    float rescaleFaktorBig = 0;  // the narrower ones
+    float rescaleExtraValue = 0;
+    float GrowthFaktor(float width) const { return width > maxScaleForBigRescale ? rescaleFaktor : rescaleFaktorBig; }
+    bool operator==(const StreakReward&) const = default;
+  };
+  static constexpr StreakReward RewardForStreak(int perfektCounter) {
+    if (perfektCounter <= 0 || perfektCounter % 5 != 0) return {};
+    if (perfektCounter == 5) {
+      return {true, 1, PSC_5_MoneyBackFaktor, PSC_5_RescaleFaktor, PSC_5_RescaleFaktorBig, PSC_5_RescaleExtraValue};
+    }
+    if (perfektCounter == 10) {
+      return {true, 1, PSC_10_MoneyBackFaktor, PSC_10_RescaleFaktor, PSC_10_RescaleFaktorBig, PSC_10_RescaleExtraValue};
+    }
+    return {true,
+            1,
+            PSC_15AndMore_MoneyBackFaktor,
+            PSC_15AndMore_RescaleFaktor,
+            PSC_15AndMore_RescaleFaktorBig,
+            PSC_15_RescaleExtraValue};
+  }
 
   // Widest a block may grow to.
   static constexpr float maxGrownWidth = 10;
@@ -81,11 +122,13 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   // Trims the overhang against the top block, or counts a perfect placement;
   // then the next block may be drawn.
   void SetToUnderScale();
-  // Shows event text typ_l (0 streak, 1 money back, 2 multiplier gained,
-  // 3 multiplier lost, 4 height milestone) and starts its timed removal.
-  void PLayEventAnimation(int typ_l, double value_l);
-  void RemoveTextEvent(engine::SceneObject* temp, int duration_l, int PCS_l);
-  void Remove(engine::SceneObject* temp, int duration_l, int PCS_l);
+  // Shows event text typ_l and starts its timed removal. It only shows: what
+  // a landing earns is paid by the rules, never by a text.
+  void PLayEventAnimation(EventText typ_l, double value_l);
+  // The same by the text's number; numbers outside the enum show nothing.
+  void PLayEventAnimation(int typ_l, double value_l) { PLayEventAnimation(static_cast<EventText>(typ_l), value_l); }
+  void RemoveTextEvent(engine::SceneObject* temp, int duration_l);
+  void Remove(engine::SceneObject* temp, int duration_l);
   // Widens the top block to lx * faktor_l + value_l (at most 10) over half a second.
   void MakeSelfBigger(float faktor_l, float value_l);
   // The word of a perfect placement above this block, for a moment.
@@ -110,11 +153,16 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   static constexpr std::size_t kSimulatedLandedBlocks = 8;
   static inline std::deque<ObjectRef> simulatedLanded_;
   void SetOwnTiling(engine::SceneObject& o) const;
+  // Pays `reward` streakRewardDelay after the landing, unless the block is gone by then.
+  void ScheduleStreakReward(const StreakReward& reward);
+  void PayStreakReward(const StreakReward& reward);
   // What is seen and heard of a landing; none of it touches the round.
   void CelebratePerfect(engine::SceneObject& self);
   void ShowTrim(engine::SceneObject& self);
   void Glow();
-  // Puts a shown text in its lane above the tower top; kind 0-4 as the event types, 5 the word.
+  // Puts a shown text in its lane above the tower top; `kind` is an EventText's
+  // number, or kPerfectWordPlace for the word.
+  static constexpr int kPerfectWordPlace = 5;
   void PlaceText(engine::SceneObject& text, int kind);
   float flashLeft_ = 0;
   engine::Color flashBase_{};

@@ -1,10 +1,14 @@
 #include "persistence/NrbfFormatter.h"
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -127,7 +131,7 @@ class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  Assets::GameDatas Read() {
+  void Read(const std::vector<savedrecord::Bound<false>>& members) {
     ReadHeader();
     for (;;) {
       const std::size_t at = pos_;
@@ -145,7 +149,7 @@ class Reader {
     for (const auto& [id, at] : refs_) {
       if (!objects_.count(id)) Fail(at, "reference to object " + std::to_string(id) + ", which the data does not hold");
     }
-    return BuildRecord();
+    FillRecord(members);
   }
 
  private:
@@ -464,13 +468,13 @@ class Reader {
     return flags;
   }
 
-  std::optional<Assets::StringList> Effects(const Object& root) const {
-    const Value& v = Require(root, "activetedEffects");
+  std::optional<Assets::StringList> Effects(const Object& root, std::string_view name) const {
+    const Value& v = Require(root, name);
     if (v.kind == Value::kNull) return std::nullopt;
     const Object* list = v.kind == Value::kRef ? &Resolve(v.ref) : nullptr;
     constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[System.String,";
     if (!list || list->kind != Object::kClass || list->cls->name.rfind(kListPrefix, 0) != 0) {
-      Fail("member 'activetedEffects' is not a list of strings");
+      Fail("member '" + std::string(name) + "' is not a list of strings");
     }
     const std::int32_t size = RequireInt32(*list, "_size");
     const std::int32_t version = RequireInt32(*list, "_version");
@@ -503,7 +507,7 @@ class Reader {
     return Assets::StringList(std::move(names), capacity, version);
   }
 
-  Assets::GameDatas BuildRecord() const {
+  void FillRecord(const std::vector<savedrecord::Bound<false>>& members) const {
     auto it = objects_.find(rootId_);
     if (it == objects_.end()) Fail("the root object " + std::to_string(rootId_) + " is not in the data");
     const Object& root = it->second;
@@ -513,15 +517,21 @@ class Reader {
                                                               : std::string("an array");
       Fail("the root object is " + what + " instead of class '" + std::string(NrbfFormatter::kRecordClass) + "'");
     }
-    Assets::GameDatas d;
-    d.buyedDesigns = Flags(root, "buyedDesigns");
-    d.buyedBackgrounds = Flags(root, "buyedBackgrounds");
-    d.hightScore = RequireInt32(root, "hightScore");
-    d.gold = RequireInt32(root, "gold");
-    d.selectedMaterilaIndex = RequireInt32(root, "selectedMaterilaIndex");
-    d.selectedBackgroundIndex = RequireInt32(root, "selectedBackgroundIndex");
-    d.activetedEffects = Effects(root);
-    return d;
+    for (const auto& m : members) {
+      if (!m.inEveryFile && !Member(root, m.name)) continue;  // an older file: the field keeps its default
+      std::visit(
+          [&](auto* field) {
+            using Field = std::remove_pointer_t<decltype(field)>;
+            if constexpr (std::is_same_v<Field, savedrecord::Flags>) {
+              *field = Flags(root, m.name);
+            } else if constexpr (std::is_same_v<Field, std::int32_t>) {
+              *field = RequireInt32(root, m.name);
+            } else {
+              *field = Effects(root, m.name);
+            }
+          },
+          m.field);
+    }
   }
 
   std::span<const std::uint8_t> bytes_;
@@ -535,12 +545,14 @@ class Reader {
 
 }  // namespace
 
-std::vector<std::uint8_t> NrbfFormatter::Serialize(const Assets::GameDatas& data) const {
+std::vector<std::uint8_t> NrbfFormatter::Write(const std::vector<savedrecord::Bound<true>>& members) {
   Writer w;
-  // Objects are numbered as the writer first meets them and written in that order.
+  // Objects are numbered as the writer first meets them and written in that
+  // order, each after every object met before it.
   std::int32_t nextId = 1;
   const std::int32_t recordId = nextId++;
   const std::int32_t libraryId = nextId++;
+  std::deque<std::function<void()>> later;
 
   w.Byte(kHeader);
   w.Int32(recordId);
@@ -555,19 +567,36 @@ std::vector<std::uint8_t> NrbfFormatter::Serialize(const Assets::GameDatas& data
   w.Byte(kClassWithMembersAndTypes);
   w.Int32(recordId);
   w.String(kRecordClass);
-  w.Int32(7);
-  for (const char* name : {"buyedDesigns", "buyedBackgrounds", "hightScore", "gold", "selectedMaterilaIndex",
-                           "selectedBackgroundIndex", "activetedEffects"}) {
-    w.String(name);
+  w.Int32(static_cast<std::int32_t>(members.size()));
+  for (const auto& m : members) w.String(m.name);
+  using savedrecord::Effects;
+  using savedrecord::Flags;
+  for (const auto& m : members) {
+    std::visit(
+        [&](auto* field) {
+          using Field = std::remove_cv_t<std::remove_pointer_t<decltype(field)>>;
+          if constexpr (std::is_same_v<Field, Flags>)
+            w.Byte(kBtPrimitiveArray);
+          else if constexpr (std::is_same_v<Field, std::int32_t>)
+            w.Byte(kBtPrimitive);
+          else
+            w.Byte(kBtSystemClass);
+        },
+        m.field);
   }
-  for (std::uint8_t t : {kBtPrimitiveArray, kBtPrimitiveArray, kBtPrimitive, kBtPrimitive, kBtPrimitive, kBtPrimitive,
-                         kBtSystemClass}) {
-    w.Byte(t);
+  for (const auto& m : members) {
+    std::visit(
+        [&](auto* field) {
+          using Field = std::remove_cv_t<std::remove_pointer_t<decltype(field)>>;
+          if constexpr (std::is_same_v<Field, Flags>)
+            w.Byte(kBoolean);
+          else if constexpr (std::is_same_v<Field, std::int32_t>)
+            w.Byte(kInt32);
+          else
+            w.String(kListClass);
+        },
+        m.field);
   }
-  w.Byte(kBoolean);
-  w.Byte(kBoolean);
-  for (int i = 0; i < 4; ++i) w.Byte(kInt32);
-  w.String(kListClass);
   w.Int32(libraryId);
 
   auto reference = [&](bool present) -> std::int32_t {
@@ -579,13 +608,6 @@ std::vector<std::uint8_t> NrbfFormatter::Serialize(const Assets::GameDatas& data
     w.Int32(nextId);
     return nextId++;
   };
-  const std::int32_t designsId = reference(data.buyedDesigns.has_value());
-  const std::int32_t backgroundsId = reference(data.buyedBackgrounds.has_value());
-  w.Int32(data.hightScore);
-  w.Int32(data.gold);
-  w.Int32(data.selectedMaterilaIndex);
-  w.Int32(data.selectedBackgroundIndex);
-  const std::int32_t listId = reference(data.activetedEffects.has_value());
 
   auto flags = [&](std::int32_t id, const Assets::OwnedFlags& f) {
     if (f.size() > 0x7fffffffu) throw std::length_error("owned flags too long for a save file");
@@ -595,13 +617,10 @@ std::vector<std::uint8_t> NrbfFormatter::Serialize(const Assets::GameDatas& data
     w.Byte(kBoolean);
     for (std::uint8_t b : f) w.Byte(b != 0 ? 1 : 0);
   };
-  if (data.buyedDesigns) flags(designsId, *data.buyedDesigns);
-  if (data.buyedBackgrounds) flags(backgroundsId, *data.buyedBackgrounds);
 
-  if (data.activetedEffects) {
-    const Assets::StringList& list = *data.activetedEffects;
+  auto list = [&](std::int32_t id, const Assets::StringList& list) {
     w.Byte(kSystemClassWithMembersAndTypes);
-    w.Int32(listId);
+    w.Int32(id);
     w.String(kListClass);
     w.Int32(3);
     w.String("_items");
@@ -612,36 +631,60 @@ std::vector<std::uint8_t> NrbfFormatter::Serialize(const Assets::GameDatas& data
     w.Byte(kBtPrimitive);
     w.Byte(kInt32);
     w.Byte(kInt32);
-    const std::int32_t itemsId = nextId++;
-    w.Byte(kMemberReference);
-    w.Int32(itemsId);
+    const std::int32_t itemsId = reference(true);
     w.Int32(list.Size());
     w.Int32(list.Version());
 
-    w.Byte(kArraySingleString);
-    w.Int32(itemsId);
-    w.Int32(list.Capacity());
-    for (const std::string& name : list.Items()) {
-      w.Byte(kObjectString);
-      w.Int32(nextId++);
-      w.String(name);
-    }
-    const std::int64_t empty = static_cast<std::int64_t>(list.Capacity()) - list.Size();
-    if (empty > 0) w.NullRun(empty);
+    later.push_back([&w, &nextId, &list, itemsId] {
+      w.Byte(kArraySingleString);
+      w.Int32(itemsId);
+      w.Int32(list.Capacity());
+      for (const std::string& name : list.Items()) {
+        w.Byte(kObjectString);
+        w.Int32(nextId++);
+        w.String(name);
+      }
+      const std::int64_t empty = static_cast<std::int64_t>(list.Capacity()) - list.Size();
+      if (empty > 0) w.NullRun(empty);
+    });
+  };
+
+  for (const auto& m : members) {
+    std::visit(
+        [&](auto* field) {
+          using Field = std::remove_cv_t<std::remove_pointer_t<decltype(field)>>;
+          if constexpr (std::is_same_v<Field, std::int32_t>) {
+            w.Int32(*field);
+          } else {
+            const std::int32_t id = reference(field->has_value());
+            if (!field->has_value()) return;
+            if constexpr (std::is_same_v<Field, Flags>) {
+              later.push_back([&flags, id, field] { flags(id, **field); });
+            } else {
+              later.push_back([&list, id, field] { list(id, **field); });
+            }
+          }
+        },
+        m.field);
+  }
+  while (!later.empty()) {
+    const std::function<void()> next = std::move(later.front());
+    later.pop_front();
+    next();
   }
 
   w.Byte(kMessageEnd);
   return w.Take();
 }
 
-NrbfFormatter::Result NrbfFormatter::Deserialize(std::span<const std::uint8_t> bytes) const {
-  Result result;
+std::string NrbfFormatter::Read(std::span<const std::uint8_t> bytes,
+                                const std::vector<savedrecord::Bound<false>>& members) {
   try {
-    result.record = Reader(bytes).Read();
+    Reader(bytes).Read(members);
   } catch (const ParseError& e) {
-    result.error = e.what();
+    return e.what();
   } catch (const std::bad_alloc&) {
-    result.error = "the data needs more memory than is available";
+    return "the data needs more memory than is available";
   }
-  return result;
+  return {};
 }

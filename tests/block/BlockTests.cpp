@@ -271,8 +271,8 @@ TEST_F(BlockTest, APerfectPlacementShowsTheWordAtTheBlockWithTheCountBeside) {
 TEST_F(BlockTest, EventTextsOfOneKindThatMeetStackApart) {
   for (int typ = 0; typ <= 4; ++typ) {
     SCOPED_TRACE(typ);
-    cube_->PLayEventAnimation(typ, 2);
-    cube_->PLayEventAnimation(typ, 3);
+    cube_->PLayEventAnimation(static_cast<Cube_Script::EventText>(typ), 2);
+    cube_->PLayEventAnimation(static_cast<Cube_Script::EventText>(typ), 3);
     engine_->Frame(0.3f);
     std::vector<SceneObject*> shown;
     for (const char* n : {"TextEventPerfekt", "TextEventPlus", "TextGetPointMultiplikator",
@@ -516,6 +516,45 @@ TEST_F(BlockTest, RewardsByRunLengthAndWidth) {
     EXPECT_DOUBLE_EQ(UiController::Money, money + c.moneyBack);
     EXPECT_EQ(UiController::pointMultiplikator, 2);
   }
+}
+
+TEST(StreakReward, EveryFifthPlacementPaysByItsTier) {
+  using R = Cube_Script::StreakReward;
+  const R none{};
+  const R five{true, 1, 6, 1.1f, 1.2f, 0.09f};
+  const R ten{true, 1, 7, 1.2f, 1.3f, 0.11f};
+  const R later{true, 1, 7.5, 1.3f, 1.4f, 0.17f};
+  const std::vector<std::pair<int, R>> cases = {
+      {-5, none},    {0, none},    {1, none},           {4, none},          {5, five},   {6, none},
+      {9, none},     {10, ten},    {11, none},          {15, later},        {20, later}, {25, later},
+      {1000, later}, {1001, none}, {2147483645, later}, {2147483647, none},  // a saturated counter
+  };
+  for (const auto& [streak, expected] : cases) {
+    SCOPED_TRACE(streak);
+    EXPECT_EQ(Cube_Script::RewardForStreak(streak), expected);
+  }
+  EXPECT_FLOAT_EQ(five.GrowthFaktor(3.0f), 1.2f) << "3 wide still gets the larger factor";
+  EXPECT_FLOAT_EQ(five.GrowthFaktor(3.01f), 1.1f);
+}
+
+// Only a landing pays: a text that stays as long as the rewarding one does not.
+TEST_F(BlockTest, ASevenHundredMillisecondTextPaysNothing) {
+  UnitBase();
+  Top(0, 2);
+  UiController::perfektCounter = 5;
+  GameMain::lastCost = 45;
+  const double money = UiController::Money;
+  cube_->PLayEventAnimation(Cube_Script::EventText::Streak, 5);
+  ASSERT_TRUE(Shows("5x"));
+  Run(0.68);
+  EXPECT_TRUE(Shows("5x")) << "it shows for 700 ms all the same";
+  Run(0.6);
+  EXPECT_FALSE(Shows("5x"));
+  EXPECT_EQ(UiController::pointMultiplikator, 1);
+  EXPECT_EQ(GoldTexController::x5Sore, 0);
+  EXPECT_DOUBLE_EQ(UiController::Money, money);
+  EXPECT_FALSE(Shows("x2"));
+  EXPECT_FLOAT_EQ(cube_->self_o->GetTransform().WorldScale().x, 2.0f);
 }
 
 TEST_F(BlockTest, AStreakBrokenWithinTheDelayStillPaysButDoesNotGrow) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "persistence/MenueMain.h"
 #include "persistence/SaveBytes.h"
 #include "persistence/SaveImport.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -50,27 +52,23 @@ bool IsPlainFile(const fs::path& p) {
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("tower-folder-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "outside");
     UseFolder("data");
     Log::ClearRecent();
   }
   void TearDown() override {
     Log::SetFile("");
-    engine::DataDirectory::ClearOverride();
-    engine::Preferences::Reload();
+    dataFolder_.reset();
     MenueMain::ResetClassState();
     engine::Notice::Clear();
-    fs::remove_all(root_);
   }
   // A fresh folder and a process state as after start-up.
   void UseFolder(const std::string& name) {
     dir_ = root_ / name;
-    fs::create_directories(dir_);
-    engine::DataDirectory::SetOverride(dir_.string());
-    engine::Preferences::Reload();
+    if (dataFolder_)
+      dataFolder_->Use(dir_);
+    else
+      dataFolder_.emplace(dir_);
     MenueMain::ResetClassState();
     engine::Notice::Clear();
   }
@@ -91,7 +89,10 @@ class DataFolderTest : public ::testing::Test {
     return out;
   }
 
-  fs::path root_, dir_;
+  testsupport::TempFolder folder_{"folder"};
+  const fs::path root_ = folder_.Path();
+  fs::path dir_;
+  std::optional<testsupport::DataFolderOverride> dataFolder_;
 };
 
 TEST_F(DataFolderTest, NoStateOfThePreferencesFileWipesAGoodSave) {

@@ -1,5 +1,3 @@
-#include "persistence/MenueMain.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "persistence/DataFiles.h"
+#include "persistence/MenueMain.h"
 #include "persistence/SaveBytes.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -34,18 +35,13 @@ using engine::LogLevel;
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("tower-persist-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::DataDirectory::SetOverride(dir_.string());
+    dataFolder_.emplace(dir_);
     MenueMain::ResetClassState();
     Log::ClearRecent();
   }
   void TearDown() override {
-    engine::DataDirectory::ClearOverride();
+    dataFolder_.reset();
     MenueMain::ResetClassState();
-    fs::remove_all(dir_);
   }
   fs::path SaveFile() const { return dir_ / "data.dat"; }
   std::vector<fs::path> KeptFiles() const {
@@ -56,7 +52,9 @@ class SaveFileTest : public ::testing::Test {
     return kept;
   }
 
-  fs::path dir_;
+  testsupport::TempFolder folder_{"persist"};
+  const fs::path dir_ = folder_.Path();
+  std::optional<testsupport::DataFolderOverride> dataFolder_;
 };
 
 TEST(GameDatas, NewRecordHoldsNothingAndNegativeGold) {

@@ -1,14 +1,15 @@
-#include "persistence/NrbfFormatter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "persistence/AllocationProbe.h"
 #include "persistence/MenueMain.h"
+#include "persistence/NrbfFormatter.h"
 #include "persistence/SaveBytes.h"
 
 namespace {
@@ -169,6 +170,69 @@ TEST(SaveFormat, EveryCutBeforeTheEndRecordFails) {
     EXPECT_FALSE(r.record) << n;
     EXPECT_FALSE(r.error.empty()) << n;
   }
+}
+
+// The record as a later version might have it: two members appended, one
+// that refers to an object of its own and one bare number.
+struct LaterDatas : Assets::GameDatas {
+  savedrecord::Flags buyedLights;
+  std::int32_t lightIndex = 3;
+};
+
+constexpr auto kLaterMembers = [] {
+  std::array<savedrecord::Member<LaterDatas>, savedrecord::kGameDatasMembers.size() + 2> rows{};
+  for (std::size_t i = 0; i < savedrecord::kGameDatasMembers.size(); ++i) {
+    const auto& m = savedrecord::kGameDatasMembers[i];
+    rows[i].name = m.name;
+    std::visit([&](auto field) { rows[i].field = field; }, m.field);
+  }
+  rows[rows.size() - 2] = {"buyedLights", &LaterDatas::buyedLights, false};
+  rows[rows.size() - 1] = {"lightIndex", &LaterDatas::lightIndex, false};
+  return rows;
+}();
+
+TEST(SaveFormat, AppendedMembersAndOlderFilesLoadBothWays) {
+  LaterDatas later;
+  static_cast<Assets::GameDatas&>(later) = FirstRun();
+  later.activetedEffects->Add("Morning");
+  later.buyedLights = Assets::OwnedFlags{1, 0, 1};
+  later.lightIndex = 2;
+  const Data laterFile = kFormatter.Serialize(later, kLaterMembers);
+
+  // The later program reads its own file back.
+  auto back = kFormatter.Deserialize(laterFile, kLaterMembers);
+  ASSERT_TRUE(back.record) << back.error;
+  EXPECT_EQ(static_cast<const Assets::GameDatas&>(*back.record), static_cast<const Assets::GameDatas&>(later));
+  EXPECT_EQ(back.record->buyedLights, later.buyedLights);
+  EXPECT_EQ(back.record->lightIndex, 2);
+
+  // The appended array takes the id after the list; the list's slots and names move on by one.
+  const Data lights = Bytes{}.U8({15}).I32(6).I32(3).U8({1}).U8({1, 0, 1}).v;
+  EXPECT_NE(std::search(laterFile.begin(), laterFile.end(), lights.begin(), lights.end()), laterFile.end());
+  const Data name = savebytes::Name(8, "Morning");
+  EXPECT_NE(std::search(laterFile.begin(), laterFile.end(), name.begin(), name.end()), laterFile.end());
+
+  // Today's program reads the later file and passes over what it does not know.
+  auto today = Load(laterFile);
+  ASSERT_TRUE(today.record) << today.error;
+  EXPECT_EQ(*today.record, static_cast<const Assets::GameDatas&>(later));
+
+  // The later program reads today's file; the appended fields keep their defaults.
+  auto older = kFormatter.Deserialize(savebytes::Build(Layout{}), kLaterMembers);
+  ASSERT_TRUE(older.record) << older.error;
+  EXPECT_EQ(static_cast<const Assets::GameDatas&>(*older.record), FirstRun());
+  EXPECT_FALSE(older.record->buyedLights);
+  EXPECT_EQ(older.record->lightIndex, 3);
+
+  // A member every file holds stays required.
+  Data noGold = savebytes::Build(Layout{});
+  const Data goldName = Bytes{}.Str("gold").v;
+  auto at = std::search(noGold.begin(), noGold.end(), goldName.begin(), goldName.end());
+  ASSERT_NE(at, noGold.end());
+  at[1] = 'G';
+  auto missing = Load(noGold);
+  EXPECT_FALSE(missing.record);
+  EXPECT_NE(missing.error.find("has no member 'gold'"), std::string::npos) << missing.error;
 }
 
 struct BrokenCase {

@@ -1,5 +1,6 @@
-// Builds save-file bytes record by record, independently of the writer, so
-// tests can state exactly what a file holds and craft broken ones.
+// Builds save-file bytes record by record, apart from the writer but from the
+// same member table, so tests can state exactly what a file holds and craft
+// broken ones.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "persistence/RecordMembers.h"
 
 namespace savebytes {
 
@@ -42,9 +45,7 @@ struct Bytes {
     v.insert(v.end(), more.begin(), more.end());
     return *this;
   }
-  Bytes& Header(std::int32_t rootId = 1) {
-    return U8({0}).I32(rootId).I32(-1).I32(1).I32(0);
-  }
+  Bytes& Header(std::int32_t rootId = 1) { return U8({0}).I32(rootId).I32(-1).I32(1).I32(0); }
 };
 
 // The game-data record file, with knobs to vary what the tests need.
@@ -64,34 +65,64 @@ struct Layout {
 };
 
 inline std::vector<std::uint8_t> Build(const Layout& l) {
+  // The layout's knob for each member of the table; a member without one is
+  // written absent or 0.
+  static const std::optional<std::vector<std::uint8_t>> kAbsent;
+  auto flagsOf = [&](std::string_view name) -> const std::optional<std::vector<std::uint8_t>>& {
+    return name == "buyedDesigns" ? l.designs : name == "buyedBackgrounds" ? l.backgrounds : kAbsent;
+  };
+  auto intOf = [&](std::string_view name) {
+    return name == "hightScore"                ? l.hightScore
+           : name == "gold"                    ? l.gold
+           : name == "selectedMaterilaIndex"   ? l.selectedMaterilaIndex
+           : name == "selectedBackgroundIndex" ? l.selectedBackgroundIndex
+                                               : 0;
+  };
+  const auto& members = savedrecord::kGameDatasMembers;
+  auto kind = [](const auto& m) { return m.field.index(); };  // 0 flags, 1 Int32, 2 list
   Bytes b;
   b.Header(1);
   b.U8({12}).I32(2).Str(l.library);
-  b.U8({5}).I32(1).Str(l.rootClass).I32(7);
-  for (auto name : {"buyedDesigns", "buyedBackgrounds", "hightScore", "gold", "selectedMaterilaIndex",
-                    "selectedBackgroundIndex", "activetedEffects"}) {
-    b.Str(name);
+  b.U8({5}).I32(1).Str(l.rootClass).I32(static_cast<std::int32_t>(members.size()));
+  for (const auto& m : members) b.Str(m.name);
+  for (const auto& m : members) b.U8({kind(m) == 0 ? 7 : kind(m) == 1 ? 0 : 3});
+  for (const auto& m : members) {
+    if (kind(m) == 2)
+      b.Str(kList);
+    else
+      b.U8({kind(m) == 0 ? 1 : 8});
   }
-  b.U8({7, 7, 0, 0, 0, 0, 3});
-  b.U8({1, 1, 8, 8, 8, 8}).Str(kList);
   b.I32(2);
+  // Member values; the objects they refer to follow in the order met, and
+  // the list's slot array, met inside the list, after them all.
   std::int32_t next = 3;
-  const std::int32_t designsId = l.designs ? next++ : 0;
-  const std::int32_t backgroundsId = l.backgrounds ? next++ : 0;
-  const std::int32_t listId = next++;
-  if (l.designs) b.U8({9}).I32(designsId); else b.U8({10});
-  if (l.backgrounds) b.U8({9}).I32(backgroundsId); else b.U8({10});
-  b.I32(l.hightScore).I32(l.gold).I32(l.selectedMaterilaIndex).I32(l.selectedBackgroundIndex);
-  b.U8({9}).I32(listId);
-  if (l.designs) {
-    b.U8({15}).I32(designsId).I32(static_cast<std::int32_t>(l.designs->size())).U8({1}).Add(*l.designs);
+  struct Later {
+    std::size_t kind;
+    std::string_view name;
+    std::int32_t id;
+  };
+  std::vector<Later> objects;
+  for (const auto& m : members) {
+    if (kind(m) == 1) {
+      b.I32(intOf(m.name));
+    } else if (kind(m) == 0 && !flagsOf(m.name)) {
+      b.U8({10});
+    } else {
+      objects.push_back({kind(m), m.name, next});
+      b.U8({9}).I32(next++);
+    }
   }
-  if (l.backgrounds) {
-    b.U8({15}).I32(backgroundsId).I32(static_cast<std::int32_t>(l.backgrounds->size())).U8({1}).Add(*l.backgrounds);
+  const std::int32_t itemsId = next++;
+  for (const Later& o : objects) {
+    if (o.kind == 0) {
+      const auto& flags = *flagsOf(o.name);
+      b.U8({15}).I32(o.id).I32(static_cast<std::int32_t>(flags.size())).U8({1}).Add(flags);
+    } else {
+      b.U8({4}).I32(o.id).Str(kList).I32(3).Str("_items").Str("_size").Str("_version").U8({6, 0, 0}).U8({8, 8});
+      b.U8({9}).I32(itemsId).I32(l.size).I32(l.version);
+    }
   }
-  b.U8({4}).I32(listId).Str(kList).I32(3).Str("_items").Str("_size").Str("_version").U8({6, 0, 0}).U8({8, 8});
-  b.U8({9}).I32(listId + 1).I32(l.size).I32(l.version);
-  b.U8({17}).I32(listId + 1).I32(l.capacity).Add(l.slots);
+  b.U8({17}).I32(itemsId).I32(l.capacity).Add(l.slots);
   b.U8({11});
   return b.v;
 }

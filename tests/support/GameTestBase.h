@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base_camera/BaseController.h"
@@ -23,20 +24,18 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "support/TestFolders.h"
 
 class GameTestBase : public ::testing::Test {
  protected:
   // A seed of 0 leaves the random seeds differing per run.
-  explicit GameTestBase(const char* folderTag, std::uint64_t seed = 0) : tag_(folderTag), seed_(seed) {}
+  explicit GameTestBase(const char* folderTag, std::uint64_t seed = 0) : tag_(folderTag), seedValue_(seed) {}
 
   void SetUp() override {
-    static int serial = 0;
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("tower-" + tag_ + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(dataDir_);
-    engine::DataDirectory::SetOverride(dataDir_.string());
-    engine::Preferences::Reload();
-    if (seed_ != 0) engine::Random::SetProcessSeed(seed_);
+    folder_.emplace(tag_);
+    dataDir_ = folder_->Path();
+    dataFolder_.emplace(dataDir_);
+    seed_.emplace(seedValue_);
     ResetGameClassState();
     engine::Log::ClearRecent();
     engine::UrlOpener::ClearRequests();
@@ -46,11 +45,9 @@ class GameTestBase : public ::testing::Test {
 
   void TearDown() override {
     engine_.reset();
-    engine::DataDirectory::ClearOverride();
-    engine::Preferences::Reload();
-    engine::Random::ClearProcessSeed();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    seed_.reset();
+    dataFolder_.reset();
+    folder_.reset();
   }
 
   std::unique_ptr<engine::Engine> engine_;
@@ -58,5 +55,8 @@ class GameTestBase : public ::testing::Test {
 
  private:
   std::string tag_;
-  std::uint64_t seed_;
+  std::uint64_t seedValue_;
+  std::optional<testsupport::TempFolder> folder_;
+  std::optional<testsupport::DataFolderOverride> dataFolder_;
+  std::optional<testsupport::ProcessSeed> seed_;
 };
