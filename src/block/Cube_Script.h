@@ -125,8 +125,6 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
   // Shows event text typ_l and starts its timed removal. It only shows: what
   // a landing earns is paid by the rules, never by a text.
   void PLayEventAnimation(EventText typ_l, double value_l);
-  // The same by the text's number; numbers outside the enum show nothing.
-  void PLayEventAnimation(int typ_l, double value_l) { PLayEventAnimation(static_cast<EventText>(typ_l), value_l); }
   void RemoveTextEvent(engine::SceneObject* temp, int duration_l);
   void Remove(engine::SceneObject* temp, int duration_l);
   // Widens the top block to lx * faktor_l + value_l (at most 10) over half a second.

@@ -480,12 +480,12 @@ TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
       auto* top = scene.Find("StartBlock")->GetComponent<Cube_Script>();
       for (int twice = 0; twice < 2; ++twice) {
         top->ShowPerfectWord();
-        top->PLayEventAnimation(0, 25 + twice);
+        top->PLayEventAnimation(Cube_Script::EventText::Streak, 25 + twice);
       }
-      top->PLayEventAnimation(1, 1015);
-      top->PLayEventAnimation(2, 12);
-      top->PLayEventAnimation(3, 12);
-      top->PLayEventAnimation(4, 1000);
+      top->PLayEventAnimation(Cube_Script::EventText::MoneyBack, 1015);
+      top->PLayEventAnimation(Cube_Script::EventText::MultiplierGained, 12);
+      top->PLayEventAnimation(Cube_Script::EventText::MultiplierLost, 12);
+      top->PLayEventAnimation(Cube_Script::EventText::HeightMilestone, 1000);
       SceneObject* costTemplate = game->textEventMinus_o.Get();
       SceneObject* cost = engine_->Instantiate(*costTemplate);
       cost->GetTransform().SetParent(&canvas, true);
