@@ -19,7 +19,7 @@
 #include "lobby/LobbyUiController.h"
 #include "lobby/NoticeRoom.h"
 #include "lobby/PreviewLayout.h"
-#include "lobby/SaveTransfer.h"
+#include "scenes/SaveTransfer.h"
 #include "lobby/SelectionMark.h"
 #include "persistence/MenueMain.h"
 #include "round/RoundState.h"

@@ -1,4 +1,4 @@
-// The lobby's save export and import buttons (see lobby/SaveTransfer.h):
+// The lobby's save export and import buttons (see SaveTransfer.h):
 // built here, beside the rest of the lobby's look.
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
-#include "lobby/SaveTransfer.h"
+#include "scenes/SaveTransfer.h"
 #include "persistence/SaveImport.h"
 #include "scenes/InfoPanel.h"
 #include "scenes/LobbyArt.h"

@@ -1,4 +1,4 @@
-#include "lobby/SaveTransfer.h"
+#include "scenes/SaveTransfer.h"
 
 #include <algorithm>
 #include <cstdint>
