@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -184,8 +185,25 @@ void CanvasDrawer::DrawToggle(const Toggle& t, Vec2 c, Vec2 size, float scale, f
   Shape({kx, c.y}, {r, r}, 0, Faded({1, 1, 1, 1}, alpha), Faded({0.9f, 0.91f, 0.94f, 1}, alpha), r, 1);
 }
 
+void CanvasDrawer::FocusRing(Vec2 c, Vec2 size, float scale) {
+  // Never thinner than a few pixels, so it shows on a small window too.
+  const float gap = std::max(3.0f, 5.0f * scale), line = std::max(3.0f, 4.0f * scale);
+  const float edge = std::max(1.5f, 2.0f * scale);
+  auto frame = [&](Vec2 inner, float th, Color col) {
+    const Vec2 bars[4][2] = {{{c.x, c.y + inner.y + th * 0.5f}, {inner.x + th, th * 0.5f}},
+                             {{c.x, c.y - inner.y - th * 0.5f}, {inner.x + th, th * 0.5f}},
+                             {{c.x - inner.x - th * 0.5f, c.y}, {th * 0.5f, inner.y}},
+                             {{c.x + inner.x + th * 0.5f, c.y}, {th * 0.5f, inner.y}}};
+    for (const auto& b : bars) Shape(b[0], b[1], 0, col, col, 0, 1);
+  };
+  const Vec2 inner = size * 0.5f + Vec2{gap, gap};
+  frame(inner - Vec2{edge, edge}, line + 2 * edge, {0.04f, 0.05f, 0.12f, 0.95f});
+  frame(inner, line, {1, 1, 1, 1});
+}
+
 void CanvasDrawer::Walk(SceneObject& o, const Canvas& canvas, Frame f) {
   if (o.IsDestroyed() || !o.ActiveSelf()) return;
+  Vec2 ringCentre{}, ringSize{};
   if (const RectTransform* rt = o.GetComponent<RectTransform>(); rt && !o.GetComponent<Canvas>()) {
     Vec2 centre, size;
     rt->CanvasRect(centre, size);
@@ -234,10 +252,14 @@ void CanvasDrawer::Walk(SceneObject& o, const Canvas& canvas, Frame f) {
         Log::Warning("the text of " + o.Path() + " does not fit its box: \"" + label->text + "\"");
       }
     }
+    ringCentre = c;
+    ringSize = px;
     if (pressed) f.offset.y -= 2.0f * s;
     if (control && !control->interactable) f.alpha *= button ? button->disabledColor.a : 0.6f;
   }
   for (Transform* child : o.GetTransform().Children()) Walk(child->GetObject(), canvas, f);
+  // Over the control and what it holds.
+  if (&o == focused_) FocusRing(ringCentre, ringSize, f.scale);
 }
 
 void CanvasDrawer::Draw(Scene& scene, int w, int h) {
@@ -247,6 +269,9 @@ void CanvasDrawer::Draw(Scene& scene, int w, int h) {
     if (Canvas* c = o->GetComponent<Canvas>()) canvases.push_back(c);
   }
   if (canvases.empty()) return;
+  Engine& engine = scene.GetEngine();
+  const Selectable* focus = FocusRingShown(engine) ? FocusedControl(engine) : nullptr;
+  focused_ = focus && focus->HasObject() ? &focus->GetObject() : nullptr;
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   float proj[16];

@@ -1,0 +1,42 @@
+// Walks over the canvases that the pointer and the key focus share; private to engine/ui.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+class Canvas;
+class RectTransform;
+class Selectable;
+}  // namespace engine
+
+namespace engine {
+
+struct UiSystem::FocusState {
+  // Controls that had the focus before, newest last: where it goes back to.
+  std::vector<Handle<Selectable>> history;
+  // Back controls that were on screen at the end of the last frame.
+  std::vector<Handle<Selectable>> backSeen;
+  Vec2 lastCentre{};
+  bool hasLast = false;
+};
+
+}  // namespace engine
+
+namespace engine::uiwalk {
+
+bool Contains(const RectTransform& r, Vec2 canvasPoint);
+// Whether the pointer stops at this object: an interactable control or a panel that blocks.
+bool IsRaycastTarget(const SceneObject& o);
+// Leaves in `best` the last (topmost) raycast target under the point in the subtree.
+void HitWalk(SceneObject& o, Vec2 canvasPoint, SceneObject*& best);
+// Live canvases of the scene in draw order (a canvas is a root object).
+std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene);
+// The control that takes a press on this object: the nearest live one on it or above it.
+Selectable* ControlFor(SceneObject& hit);
+
+}  // namespace engine::uiwalk
