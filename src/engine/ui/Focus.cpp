@@ -212,30 +212,43 @@ void UiSystem::Navigate(const std::vector<Scene*>& stack, const std::vector<NavA
       return;
     }
     if (!f && !ringShown_) return;
+    Vec2 near = st.lastCentre;
+    bool hasNear = st.hasLast;
     if (f) {
-      st.history.push_back(f);
+      // Still shown but out of reach: a panel opened over it.
+      st.history.push_back({f, st.lastCentre, f->GetObject().ActiveInHierarchy()});
       focus_ = nullptr;
     }
-    st.history.erase(
-        std::remove_if(st.history.begin(), st.history.end(), [](const Handle<Selectable>& h) { return !h; }),
-        st.history.end());
-    if (st.history.size() > 16) st.history.erase(st.history.begin(), st.history.end() - 16);
+    auto& past = st.history;
+    past.erase(std::remove_if(past.begin(), past.end(), [](const FocusState::Past& p) { return !p.control; }),
+               past.end());
+    if (past.size() > 16) past.erase(past.begin(), past.end() - 16);
     std::vector<Spot> spots = Controls(screen, false);
     if (spots.empty()) return;
-    for (auto it = st.history.rbegin(); it != st.history.rend(); ++it) {
-      if (const Spot* back = Find(spots, it->Get())) {
-        st.history.erase(std::next(it).base());
+    for (auto it = past.rbegin(); it != past.rend(); ++it) {
+      if (const Spot* back = Find(spots, it->control.Get())) {
+        past.erase(std::next(it).base());
         FocusOn(back->control, ringShown_);
         st.lastCentre = back->centre;
         return;
       }
     }
+    // Gone with its panel: near the control the panel opened over (it may have gone
+    // too, as a bought item's button does), else near where the focus was.
+    for (auto it = past.rbegin(); it != past.rend(); ++it) {
+      if (it->covered && it->control.Get() != f) {
+        near = it->centre;
+        hasNear = true;
+        past.erase(std::next(it).base());
+        break;
+      }
+    }
     ReadingOrder(spots);
     const Spot* pick = &spots.front();
-    if (st.hasLast) {
+    if (hasNear) {
       float best = std::numeric_limits<float>::infinity();
       for (const Spot& s : spots) {
-        const Vec2 d = s.centre - st.lastCentre;
+        const Vec2 d = s.centre - near;
         const float dist = d.x * d.x + d.y * d.y;
         if (dist < best) {
           best = dist;

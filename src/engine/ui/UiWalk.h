@@ -17,8 +17,13 @@ class Selectable;
 namespace engine {
 
 struct UiSystem::FocusState {
+  struct Past {
+    Handle<Selectable> control;
+    Vec2 centre{};
+    bool covered = false;  // lost under a panel that opened over it, not hidden
+  };
   // Controls that had the focus before, newest last: where it goes back to.
-  std::vector<Handle<Selectable>> history;
+  std::vector<Past> history;
   // Back controls that were on screen at the end of the last frame.
   std::vector<Handle<Selectable>> backSeen;
   Vec2 lastCentre{};
