@@ -18,18 +18,6 @@ namespace {
 
 using namespace uiwalk;
 
-// A control as the player sees it: window pixels, y up.
-struct Spot {
-  Selectable* control = nullptr;
-  Vec2 centre{};
-  Vec2 half{};
-};
-
-struct Screen {
-  int w = 1280, h = 720;
-  std::vector<Canvas*> canvases;  // bottom to top, across the scenes
-};
-
 bool Candidate(const Selectable& s) {
   return s.navigable && s.interactable && !s.IsDestroyed() && s.HasObject() && !s.GetObject().IsDestroyed() &&
          s.IsActiveAndEnabled();
@@ -79,15 +67,15 @@ void CollectWalk(SceneObject& o, bool backOnly, std::vector<Selectable*>& out) {
 }
 
 // Reachable controls in draw order (the last on top).
-std::vector<Spot> Controls(const Screen& screen, bool backOnly) {
-  std::vector<Selectable*> all;
+// Into `out`, with `all` for room: both keep their storage from frame to frame.
+void Controls(const Screen& screen, bool backOnly, std::vector<Selectable*>& all, std::vector<Spot>& out) {
+  all.clear();
+  out.clear();
   for (Canvas* c : screen.canvases) CollectWalk(c->GetObject(), backOnly, all);
-  std::vector<Spot> out;
   for (Selectable* s : all) {
     Spot spot;
     if (SpotOf(*s, screen, spot) && Reachable(spot, screen)) out.push_back(spot);
   }
-  return out;
 }
 
 // Rows from the top, each from the left: a control joins the row of the first
@@ -188,17 +176,19 @@ void UiSystem::FocusOn(Selectable* s, bool say) {
   if (s && say && moved) Announce::Focus(SpokenLabel(*s));
 }
 
-void UiSystem::Navigate(const std::vector<Scene*>& stack, const std::vector<NavAction>& actions, bool pointerPressed) {
+void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavAction>& actions, bool pointerPressed) {
   FocusState& st = *nav_;
   if (pointerPressed) ringShown_ = false;
-  if (stack.empty()) return;
-  Screen screen;
-  const Input& in = stack.front()->GetEngine().GetInput();
+  // Runs every frame: it works in buffers that keep their room.
+  Screen& screen = st.screen;
+  const Input& in = overlay.GetEngine().GetInput();
   screen.w = std::max(in.screenWidth, 1);
   screen.h = std::max(in.screenHeight, 1);
-  for (Scene* s : stack) {
-    for (Canvas* c : CanvasesInDrawOrder(*s)) screen.canvases.push_back(c);
-  }
+  screen.canvases.clear();
+  if (scene) AppendCanvasesInDrawOrder(*scene, screen.canvases);
+  AppendCanvasesInDrawOrder(overlay, screen.canvases);
+  std::vector<Spot>& spots = st.spots;
+  std::vector<Spot>& backs = st.backs;
 
   // Keeps the focus on something the player can press, or on nothing.
   auto settle = [&] {
@@ -223,7 +213,7 @@ void UiSystem::Navigate(const std::vector<Scene*>& stack, const std::vector<NavA
     past.erase(std::remove_if(past.begin(), past.end(), [](const FocusState::Past& p) { return !p.control; }),
                past.end());
     if (past.size() > 16) past.erase(past.begin(), past.end() - 16);
-    std::vector<Spot> spots = Controls(screen, false);
+    Controls(screen, false, st.all, spots);
     if (spots.empty()) return;
     for (auto it = past.rbegin(); it != past.rend(); ++it) {
       if (const Spot* back = Find(spots, it->control.Get())) {
@@ -265,7 +255,7 @@ void UiSystem::Navigate(const std::vector<Scene*>& stack, const std::vector<NavA
   for (NavAction a : actions) {
     if (a == NavAction::Back) {
       // Only a panel the player has seen: the key that just opened it does not close it again.
-      const std::vector<Spot> backs = Controls(screen, true);
+      Controls(screen, true, st.all, backs);
       for (auto it = backs.rbegin(); it != backs.rend(); ++it) {
         const bool seen = std::any_of(st.backSeen.begin(), st.backSeen.end(),
                                       [&](const Handle<Selectable>& h) { return h.Get() == it->control; });
@@ -289,7 +279,7 @@ void UiSystem::Navigate(const std::vector<Scene*>& stack, const std::vector<NavA
     switch (a) {
       case NavAction::Next:
       case NavAction::Previous: {
-        std::vector<Spot> spots = Controls(screen, false);
+        Controls(screen, false, st.all, spots);
         if (spots.empty()) break;
         ReadingOrder(spots);
         std::size_t i = 0;
@@ -309,7 +299,7 @@ void UiSystem::Navigate(const std::vector<Scene*>& stack, const std::vector<NavA
         [[fallthrough]];
       case NavAction::Up:
       case NavAction::Down: {
-        const std::vector<Spot> spots = Controls(screen, false);
+        Controls(screen, false, st.all, spots);
         if (const Spot* from = Find(spots, f)) {
           if (Selectable* to = Toward(spots, *from, a)) FocusOn(to, true);
         }
@@ -325,7 +315,8 @@ void UiSystem::Navigate(const std::vector<Scene*>& stack, const std::vector<NavA
   }
 
   st.backSeen.clear();
-  for (const Spot& s : Controls(screen, true)) st.backSeen.emplace_back(s.control);
+  Controls(screen, true, st.all, backs);
+  for (const Spot& s : backs) st.backSeen.emplace_back(s.control);
 }
 
 }  // namespace engine

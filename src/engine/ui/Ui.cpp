@@ -44,6 +44,20 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
   return out;
 }
 
+void AppendCanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
+  const std::size_t from = out.size();
+  for (SceneObject* o : scene.Roots()) {
+    if (o->IsDestroyed() || !o->ActiveSelf()) continue;
+    Canvas* c = o->GetComponent<Canvas>();
+    if (!c) continue;
+    // Insertion keeps equal orders as built: a scene has a handful of canvases.
+    std::size_t i = out.size();
+    out.push_back(c);
+    for (; i > from && out[i - 1]->sortingOrder > c->sortingOrder; --i) out[i] = out[i - 1];
+    out[i] = c;
+  }
+}
+
 Selectable* ControlFor(SceneObject& hit) {
   for (Transform* t = &hit.GetTransform(); t; t = t->Parent()) {
     if (Selectable* s = t->GetObject().GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) return s;
@@ -571,13 +585,10 @@ void UiSystem::ProcessInput(Scene& scene, const Input& input) {
   // both scenes, the overlay on top; while paused only the overlay lives.
   Engine& e = scene.GetEngine();
   if (this == &e.OverlayUi()) {
-    std::vector<Scene*> stack;
-    if (!e.Paused()) {
-      e.Ui().LayoutIfChanged(e.CurrentScene());
-      stack.push_back(&e.CurrentScene());
-    }
-    stack.push_back(&e.Overlay());
-    Navigate(stack, input.NavActions(), down && !wasDown_);
+    Scene* below = e.Paused() ? nullptr : &e.CurrentScene();
+    // A command in a scene's first frame finds its controls where they will be drawn.
+    if (below && !input.NavActions().empty()) e.Ui().LayoutIfChanged(*below);
+    Navigate(below, e.Overlay(), input.NavActions(), down && !wasDown_);
   }
   Vec2 pos = lastPointer_;
   if (input.deviceType == DeviceType::Desktop || !input.RawTouches().empty()) pos = input.PointerPosition();

@@ -325,9 +325,10 @@ class UiSystem {
   // Key focus (kept by the overlay's system; see FocusedControl).
   Selectable* Focused() const { return focus_.Get(); }
   bool RingShown() const { return ringShown_ && focus_.Get(); }
-  // Applies this frame's menu commands to the controls of these scenes, the
-  // later ones on top. Engine frames call it through ProcessInput.
-  void Navigate(const std::vector<Scene*>& stack, const std::vector<NavAction>& actions, bool pointerPressed);
+  // Applies this frame's menu commands to the controls of the scene (none
+  // while paused) and of the overlay above it. Engine frames call it through
+  // ProcessInput; once warmed up it allocates nothing while no command comes.
+  void Navigate(Scene* scene, Scene& overlay, const std::vector<NavAction>& actions, bool pointerPressed);
 
  private:
   struct LayoutCache;

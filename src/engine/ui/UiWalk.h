@@ -15,6 +15,21 @@ class Selectable;
 }  // namespace engine
 
 namespace engine {
+namespace uiwalk {
+
+// A control as the player sees it: window pixels, y up.
+struct Spot {
+  Selectable* control = nullptr;
+  Vec2 centre{};
+  Vec2 half{};
+};
+
+struct Screen {
+  int w = 1280, h = 720;
+  std::vector<Canvas*> canvases;  // bottom to top, across the scenes
+};
+
+}  // namespace uiwalk
 
 struct UiSystem::FocusState {
   struct Past {
@@ -28,6 +43,10 @@ struct UiSystem::FocusState {
   std::vector<Handle<Selectable>> backSeen;
   Vec2 lastCentre{};
   bool hasLast = false;
+  // Room for each frame's work.
+  uiwalk::Screen screen;
+  std::vector<Selectable*> all;
+  std::vector<uiwalk::Spot> spots, backs;
 };
 
 }  // namespace engine
@@ -41,6 +60,8 @@ bool IsRaycastTarget(const SceneObject& o);
 void HitWalk(SceneObject& o, Vec2 canvasPoint, SceneObject*& best);
 // Live canvases of the scene in draw order (a canvas is a root object).
 std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene);
+// The same after what `out` holds, without allocating once `out` has room.
+void AppendCanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out);
 // The control that takes a press on this object: the nearest live one on it or above it.
 Selectable* ControlFor(SceneObject& hit);
 
