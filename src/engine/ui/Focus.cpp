@@ -270,8 +270,9 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
     if (!ringShown_) {
       // The first command shows where the focus is; it moves nothing.
       ringShown_ = true;
-      settle();
-      if (Selectable* f = focus_.Get()) Announce::Focus(SpokenLabel(*f));
+      Selectable* before = focus_.Get();
+      settle();  // says where it lands when it moves
+      if (Selectable* f = focus_.Get(); f && f == before) Announce::Focus(SpokenLabel(*f));
       continue;
     }
     Selectable* f = focus_.Get();
