@@ -51,9 +51,9 @@ class CanvasDrawer {
   void Walk(engine::SceneObject& o, const engine::Canvas& canvas, Frame f);
   void DrawSlider(const engine::Slider& s, engine::Vec2 c, engine::Vec2 size, float scale, float alpha);
   void DrawToggle(const engine::Toggle& t, engine::Vec2 c, engine::Vec2 size, float scale, float alpha);
-  // A frame round a control's box (pixels), light between two dark edges so
-  // that it reads on any background.
-  void FocusRing(engine::Vec2 c, engine::Vec2 size, float scale);
+  // A frame round a control's box (pixels) that follows its rounded corners,
+  // light between two dark edges so that it reads on any background.
+  void FocusRing(engine::Vec2 c, engine::Vec2 size, float radius, float scale);
 
   QuadBatch& quads_;
   GlyphAtlas& atlas_;
