@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -184,8 +185,42 @@ void CanvasDrawer::DrawToggle(const Toggle& t, Vec2 c, Vec2 size, float scale, f
   Shape({kx, c.y}, {r, r}, 0, Faded({1, 1, 1, 1}, alpha), Faded({0.9f, 0.91f, 0.94f, 1}, alpha), r, 1);
 }
 
+void CanvasDrawer::FocusRing(Vec2 c, Vec2 size, float radius, float scale) {
+  // Never thinner than a few pixels, so it shows on a small window too.
+  const float gap = std::max(3.0f, 5.0f * scale), line = std::max(3.0f, 4.0f * scale);
+  const float edge = std::max(1.5f, 2.0f * scale);
+  // A band round a rounded box (inner half size, corner radius): straight
+  // sides and, at the corners, short turned pieces along the arc.
+  auto band = [&](Vec2 inner, float r, float th, Color col) {
+    r = std::clamp(r, 0.0f, std::min(inner.x, inner.y));
+    const Vec2 straight{inner.x - r, inner.y - r};
+    Shape({c.x, c.y + inner.y + th * 0.5f}, {straight.x, th * 0.5f}, 0, col, col, 0, 1);
+    Shape({c.x, c.y - inner.y - th * 0.5f}, {straight.x, th * 0.5f}, 0, col, col, 0, 1);
+    Shape({c.x - inner.x - th * 0.5f, c.y}, {th * 0.5f, straight.y}, 0, col, col, 0, 1);
+    Shape({c.x + inner.x + th * 0.5f, c.y}, {th * 0.5f, straight.y}, 0, col, col, 0, 1);
+    const float rc = r + th * 0.5f;
+    const int pieces = std::clamp(static_cast<int>(std::ceil(rc / 4.0f)), 1, 24);
+    const float step = 1.5707964f / static_cast<float>(pieces);
+    // Each piece a little longer than its share of the arc, so that no seam shows.
+    const float half = rc * std::sin(step * 0.5f) + 1.5f;
+    for (int q = 0; q < 4; ++q) {
+      const Vec2 corner{c.x + (q == 0 || q == 3 ? straight.x : -straight.x), c.y + (q < 2 ? straight.y : -straight.y)};
+      for (int i = 0; i < pieces; ++i) {
+        const float t = 1.5707964f * static_cast<float>(q) + step * (static_cast<float>(i) + 0.5f);
+        Shape({corner.x + rc * std::cos(t), corner.y + rc * std::sin(t)}, {half, th * 0.5f}, t + 1.5707964f, col, col,
+              0, 1);
+      }
+    }
+  };
+  const Vec2 inner = size * 0.5f + Vec2{gap, gap};
+  band(inner - Vec2{edge, edge}, radius + gap - edge, line + 2 * edge, {0.04f, 0.05f, 0.12f, 0.95f});
+  band(inner, radius + gap, line, {1, 1, 1, 1});
+}
+
 void CanvasDrawer::Walk(SceneObject& o, const Canvas& canvas, Frame f) {
   if (o.IsDestroyed() || !o.ActiveSelf()) return;
+  Vec2 ringCentre{}, ringSize{};
+  float ringRadius = 0;
   if (const RectTransform* rt = o.GetComponent<RectTransform>(); rt && !o.GetComponent<Canvas>()) {
     Vec2 centre, size;
     rt->CanvasRect(centre, size);
@@ -234,10 +269,15 @@ void CanvasDrawer::Walk(SceneObject& o, const Canvas& canvas, Frame f) {
         Log::Warning("the text of " + o.Path() + " does not fit its box: \"" + label->text + "\"");
       }
     }
+    ringCentre = c;
+    ringSize = px;
+    if (img || button) ringRadius = img ? img->cornerRadius * s : 14.0f * s;
     if (pressed) f.offset.y -= 2.0f * s;
     if (control && !control->interactable) f.alpha *= button ? button->disabledColor.a : 0.6f;
   }
   for (Transform* child : o.GetTransform().Children()) Walk(child->GetObject(), canvas, f);
+  // Over the control and what it holds.
+  if (&o == focused_) FocusRing(ringCentre, ringSize, ringRadius, f.scale);
 }
 
 void CanvasDrawer::Draw(Scene& scene, int w, int h) {
@@ -247,6 +287,9 @@ void CanvasDrawer::Draw(Scene& scene, int w, int h) {
     if (Canvas* c = o->GetComponent<Canvas>()) canvases.push_back(c);
   }
   if (canvases.empty()) return;
+  Engine& engine = scene.GetEngine();
+  const Selectable* focus = FocusRingShown(engine) ? FocusedControl(engine) : nullptr;
+  focused_ = focus && focus->HasObject() ? &focus->GetObject() : nullptr;
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   float proj[16];

@@ -1,6 +1,7 @@
 // Drawing of the canvases: panels and pictures (rounded, with soft shadows),
 // labels, buttons with their pressed and disabled looks, sliders and toggles,
-// laid out at the canvas's reference resolution and scaled to the drawable.
+// laid out at the canvas's reference resolution and scaled to the drawable,
+// and the key focus ring once the player steers the menus by keys.
 #pragma once
 
 #include <set>
@@ -50,11 +51,15 @@ class CanvasDrawer {
   void Walk(engine::SceneObject& o, const engine::Canvas& canvas, Frame f);
   void DrawSlider(const engine::Slider& s, engine::Vec2 c, engine::Vec2 size, float scale, float alpha);
   void DrawToggle(const engine::Toggle& t, engine::Vec2 c, engine::Vec2 size, float scale, float alpha);
+  // A frame round a control's box (pixels) that follows its rounded corners,
+  // light between two dark edges so that it reads on any background.
+  void FocusRing(engine::Vec2 c, engine::Vec2 size, float radius, float scale);
 
   QuadBatch& quads_;
   GlyphAtlas& atlas_;
   TextureCache& textures_;
-  std::set<std::string> tooLong_;  // labels already logged as not fitting
+  const engine::SceneObject* focused_ = nullptr;  // while its ring shows
+  std::set<std::string> tooLong_;                 // labels already logged as not fitting
 };
 
 }  // namespace engine::sdl

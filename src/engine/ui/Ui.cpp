@@ -8,21 +8,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/UiWalk.h"
 
 namespace engine {
-namespace {
-
-float Positive(float v) { return v > 0.0f && std::isfinite(v) ? v : 1.0f; }
-float ScreenSide(int v) { return static_cast<float>(std::max(v, 1)); }
-
-void InputScreen(const Component& c, int& w, int& h) {
-  w = 1280;
-  h = 720;
-  if (!c.HasObject()) return;
-  const Input& in = c.GetEngine().GetInput();
-  w = in.screenWidth;
-  h = in.screenHeight;
-}
+namespace uiwalk {
 
 bool Contains(const RectTransform& r, Vec2 p) {
   Vec2 c, s;
@@ -44,7 +33,6 @@ void HitWalk(SceneObject& o, Vec2 p, SceneObject*& best) {
   for (Transform* ch : o.GetTransform().Children()) HitWalk(ch->GetObject(), p, best);
 }
 
-// Live canvases of the scene in draw order (a canvas is a root object).
 std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
   std::vector<Canvas*> out;
   for (SceneObject* o : scene.Roots()) {
@@ -54,6 +42,44 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
   std::stable_sort(out.begin(), out.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
+}
+
+void AppendCanvasesInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
+  const std::size_t from = out.size();
+  for (SceneObject* o : scene.Roots()) {
+    if (o->IsDestroyed() || !o->ActiveSelf()) continue;
+    Canvas* c = o->GetComponent<Canvas>();
+    if (!c) continue;
+    // Insertion keeps equal orders as built: a scene has a handful of canvases.
+    std::size_t i = out.size();
+    out.push_back(c);
+    for (; i > from && out[i - 1]->sortingOrder > c->sortingOrder; --i) out[i] = out[i - 1];
+    out[i] = c;
+  }
+}
+
+Selectable* ControlFor(SceneObject& hit) {
+  for (Transform* t = &hit.GetTransform(); t; t = t->Parent()) {
+    if (Selectable* s = t->GetObject().GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) return s;
+  }
+  return nullptr;
+}
+
+}  // namespace uiwalk
+
+namespace {
+using namespace uiwalk;
+
+float Positive(float v) { return v > 0.0f && std::isfinite(v) ? v : 1.0f; }
+float ScreenSide(int v) { return static_cast<float>(std::max(v, 1)); }
+
+void InputScreen(const Component& c, int& w, int& h) {
+  w = 1280;
+  h = 720;
+  if (!c.HasObject()) return;
+  const Input& in = c.GetEngine().GetInput();
+  w = in.screenWidth;
+  h = in.screenHeight;
 }
 
 struct LayoutPass {
@@ -85,14 +111,6 @@ void LayoutWalk(SceneObject& o, const LayoutPass& pass, Vec2 parentSize) {
 }
 
 float Inset(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
-
-// The control that takes a press on this object: the nearest live one on it or above it.
-Selectable* ControlFor(SceneObject& hit) {
-  for (Transform* t = &hit.GetTransform(); t; t = t->Parent()) {
-    if (Selectable* s = t->GetObject().GetComponent<Selectable>(); s && s->IsActiveAndEnabled()) return s;
-  }
-  return nullptr;
-}
 
 bool CanvasPointFor(const Selectable& s, Vec2 screen, int w, int h, Vec2& out) {
   const RectTransform* r = s.GetObject().GetComponent<RectTransform>();
@@ -493,9 +511,6 @@ struct UiSystem::LayoutCache {
   }
 };
 
-UiSystem::UiSystem() : cache_(std::make_unique<LayoutCache>()) {}
-UiSystem::~UiSystem() = default;
-
 bool UiSystem::LayoutIfChanged(Scene& scene) {
   LayoutCache& c = *cache_;
   const Input& in = scene.GetEngine().GetInput();
@@ -538,6 +553,9 @@ bool UiSystem::LayoutIfChanged(Scene& scene) {
   return true;
 }
 
+UiSystem::UiSystem() : cache_(std::make_unique<LayoutCache>()), nav_(std::make_unique<FocusState>()) {}
+UiSystem::~UiSystem() = default;
+
 void UiSystem::Layout(Scene& scene) {
   // A canvas is a root: no parent.
   for (Canvas* c : CanvasesInDrawOrder(scene)) LayoutWalk(c->GetObject(), PassFor(*c), {});
@@ -563,6 +581,15 @@ bool UiSystem::ScreenCentre(SceneObject& object, Vec2& out, int screenW, int scr
 void UiSystem::ProcessInput(Scene& scene, const Input& input) {
   LayoutIfChanged(scene);
   const bool down = input.PointerDown();
+  // The overlay's system runs first each frame and keeps the key focus for
+  // both scenes, the overlay on top; while paused only the overlay lives.
+  Engine& e = scene.GetEngine();
+  if (this == &e.OverlayUi()) {
+    Scene* below = e.Paused() ? nullptr : &e.CurrentScene();
+    // A command in a scene's first frame finds its controls where they will be drawn.
+    if (below && !input.NavActions().empty()) e.Ui().LayoutIfChanged(*below);
+    Navigate(below, e.Overlay(), input.NavActions(), down && !wasDown_);
+  }
   Vec2 pos = lastPointer_;
   if (input.deviceType == DeviceType::Desktop || !input.RawTouches().empty()) pos = input.PointerPosition();
   lastPointer_ = pos;

@@ -1,5 +1,6 @@
 // Canvas UI, headless: rects with anchored positions, labels, images,
-// buttons, sliders and toggles, and hit-testing from the pointer.
+// buttons, sliders and toggles, hit-testing from the pointer, and a key
+// focus that menu commands (NavAction) move over the controls.
 //
 // Layout: the canvas object sits at the world origin and its space is measured
 // in reference pixels with (0, 0) at the canvas centre. A rect's transform
@@ -29,6 +30,8 @@ class SceneObject;
 class Scene;
 class Input;
 class Texture;
+class Engine;
+enum class NavAction;
 
 // How a canvas maps its reference resolution onto the screen.
 enum class ScreenMatch {
@@ -172,9 +175,19 @@ class Image : public ComponentOf<Image> {
 class Selectable : public Behaviour {
  public:
   Selectable() = default;
-  Selectable(const Selectable& o) : Behaviour(o), interactable(o.interactable) {}
+  Selectable(const Selectable& o)
+      : Behaviour(o), interactable(o.interactable), navigable(o.navigable), back(o.back), spokenName(o.spokenName) {}
   bool IsA(ComponentType type) const override { return type == TypeKey<Selectable>() || Behaviour::IsA(type); }
   bool interactable = true;
+  // Reached by the key focus. Off for controls whose keys mean something else
+  // where they stand (a round's pause button: Space drops blocks there).
+  bool navigable = true;
+  // The control the Back command presses while its panel is the topmost one
+  // open: a shop's close button, a dialog's cancel, a menu's resume.
+  bool back = false;
+  // What assistive technology says when the focus lands here; empty: the
+  // visible text, or for a picture-only control a name made from the object's.
+  std::string spokenName;
   bool IsPressed() const { return pressed_; }
   bool IsHovered() const { return hovered_; }
   // Pointer events from the canvas system.
@@ -261,9 +274,28 @@ bool ScreenRectOf(const SceneObject& object, int screenW, int screenH, ScreenBox
 // control, or a label with text).
 bool IsDrawn(const SceneObject& object);
 
+// The control the key focus is on, and whether its ring shows (from the
+// first menu command until the next pointer press). Null when nothing is focused.
+Selectable* FocusedControl(Engine& engine);
+bool FocusRingShown(Engine& engine);
+// The words said for a control when the focus lands on it.
+std::string SpokenLabel(const Selectable& control);
+
 // Routes the pointer to the topmost active, interactable control under it.
 // A press goes to the control under it (or the control that holds what is
 // hit, such as a button's icon); drags and the release go to that control.
+//
+// Menu commands move a key focus over the controls a pointer could press
+// right now (shown, interactable, navigable and not covered: an open panel
+// that blocks the pointer keeps the focus inside it), across the current
+// scene and the overlay. Next and Previous walk them in reading order (rows
+// top to bottom, each left to right), arrows go to the nearest one that way
+// (Left and Right step a focused slider), Press clicks the focused control as
+// the pointer would, Back presses the topmost back control that was already
+// on screen the frame before. The first command after a pointer press only
+// shows the ring. A focused control that goes away hands the focus back to
+// the one that had it before (a closed panel's opener) or to its nearest.
+// The overlay's system keeps the focus for both scenes.
 class UiSystem {
  public:
   UiSystem();
@@ -290,9 +322,22 @@ class UiSystem {
   // it), also when the control went away meanwhile.
   bool PointerCaptured() const { return pressHeld_; }
 
+  // Key focus (kept by the overlay's system; see FocusedControl).
+  Selectable* Focused() const { return focus_.Get(); }
+  bool RingShown() const { return ringShown_ && focus_.Get(); }
+  // Applies this frame's menu commands to the controls of the scene (none
+  // while paused) and of the overlay above it. Engine frames call it through
+  // ProcessInput; once warmed up it allocates nothing while no command comes.
+  void Navigate(Scene* scene, Scene& overlay, const std::vector<NavAction>& actions, bool pointerPressed);
+
  private:
   struct LayoutCache;
+  struct FocusState;
+  void FocusOn(Selectable* s, bool say);
   std::unique_ptr<LayoutCache> cache_;
+  Handle<Selectable> focus_;
+  bool ringShown_ = false;
+  std::unique_ptr<FocusState> nav_;
   Handle<Selectable> captured_;
   bool wasDown_ = false;
   bool pressHeld_ = false;

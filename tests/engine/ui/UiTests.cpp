@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/platform/Announce.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Ui.h"
 
 using namespace engine;
@@ -618,4 +620,186 @@ TEST_F(UiFixture, LayoutRunsOnlyWhenWhatItReadsChangedAndLandsWhereAFullLayoutWo
   }
   SceneObject* turning = scene.Find("Turning");
   ExpectNear(turning->GetComponent<RectTransform>()->sizeDelta, {260, 90});  // landscape again, applied once shown
+}
+
+// ---- Key focus ----
+
+class FocusFixture : public UiFixture {
+ protected:
+  void Nav(std::initializer_list<NavAction> actions) {
+    for (NavAction a : actions) engine.GetInput().PushNav(a);
+    Frame();
+  }
+  std::string Focused() {
+    Selectable* s = FocusedControl(engine);
+    return s ? s->GetObject().name : "";
+  }
+  // Tabs until the named control has the focus; false when it never comes.
+  bool TabTo(const std::string& name) {
+    for (int i = 0; i < 12 && Focused() != name; ++i) Nav({NavAction::Next});
+    return Focused() == name;
+  }
+  static Button* AddButton(Scene& sc, SceneObject* parent, const char* name, Vec2 at, Vec2 size,
+                           std::function<void()> onClick = {}) {
+    SceneObject* o = MakeRect(sc, name, parent, at, size);
+    o->AddComponent<Image>();
+    auto* b = o->AddComponent<Button>();
+    if (onClick) b->onClick.push_back(std::move(onClick));
+    return b;
+  }
+};
+
+// Rows by height with a little slack, then left to right; arrows go to the
+// nearest control that way, in line first; what the pointer cannot press is skipped.
+TEST_F(FocusFixture, ReadingOrderArrowsAndSkippedControls) {
+  Scene& s = Build([](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    // Built out of reading order on purpose.
+    AddButton(sc, c, "Far", {320, -200}, {160, 80});
+    AddButton(sc, c, "MidPicture", {0, 0}, {200, 100});
+    AddButton(sc, c, "Right", {300, 210}, {160, 80});
+    Button* left = AddButton(sc, c, "Left", {-300, 200}, {160, 80});
+    MakeRect(sc, "Caption", &left->GetObject(), {0, 0}, {140, 60})->AddComponent<TextLabel>()->text = "Play";
+    AddButton(sc, c, "Low", {-250, -200}, {160, 80});
+    AddButton(sc, c, "Hidden", {0, -200}, {60, 80})->GetObject().SetActive(false);
+    AddButton(sc, c, "Off", {100, -200}, {60, 80})->interactable = false;
+    AddButton(sc, c, "Skip", {180, -200}, {60, 80})->navigable = false;
+    AddButton(sc, c, "Covered", {0, 300}, {100, 60});
+    MakeRect(sc, "Badge", c, {0, 300}, {120, 80})->AddComponent<Image>();
+    AddButton(sc, c, "Outside", {900, 0}, {100, 100});  // beyond the screen's edge
+  });
+  (void)s;
+  EXPECT_EQ(Focused(), "") << "no focus before the first command";
+  Nav({NavAction::Next});
+  EXPECT_EQ(Focused(), "Left") << "the first command shows the ring on the first control";
+  EXPECT_TRUE(FocusRingShown(engine));
+  EXPECT_EQ(Announce::Last(), "Play");
+
+  std::vector<std::string> order{Focused()};
+  for (int i = 0; i < 5; ++i) {
+    Nav({NavAction::Next});
+    order.push_back(Focused());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Left", "Right", "MidPicture", "Low", "Far", "Left"}));
+  Nav({NavAction::Previous});
+  EXPECT_EQ(Focused(), "Far") << "Previous wraps round";
+  ASSERT_TRUE(TabTo("MidPicture"));
+  EXPECT_EQ(Announce::Last(), "Mid Picture") << "a control without words is named after its object";
+
+  struct Case {
+    const char* from;
+    NavAction arrow;
+    const char* to;
+  };
+  for (const Case& k : {Case{"Left", NavAction::Right, "Right"}, Case{"Right", NavAction::Down, "Far"},
+                        Case{"MidPicture", NavAction::Down, "Low"}, Case{"Low", NavAction::Right, "Far"},
+                        Case{"Far", NavAction::Up, "Right"}, Case{"MidPicture", NavAction::Up, "Left"},
+                        Case{"Left", NavAction::Up, "Left"}, Case{"Far", NavAction::Right, "Far"}}) {
+    SCOPED_TRACE(std::string(k.from) + " -> " + k.to);
+    ASSERT_TRUE(TabTo(k.from));
+    Nav({k.arrow});
+    EXPECT_EQ(Focused(), k.to);
+  }
+}
+
+// A panel that blocks the pointer holds the focus; Back presses its back
+// control (only once it has been on screen for a frame), and the focus goes
+// back to the control that opened it. A pointer press hides the ring.
+TEST_F(FocusFixture, PanelsHoldTheFocusAndBackClosesThem) {
+  std::vector<std::string> pressed;
+  Scene& s = Build([&](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    AddButton(sc, c, "Open", {0, 0}, {200, 100}, [&] {
+      pressed.push_back("Open");
+      engine.CurrentScene().Find("Panel")->SetActive(true);
+    });
+    AddButton(sc, c, "Leave", {0, -250}, {200, 80}, [&] { pressed.push_back("Leave"); })->back = true;
+    SceneObject* panel = MakeRect(sc, "Panel", c, {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    panel->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+    AddButton(sc, panel, "Ok", {-150, 0}, {200, 80}, [&] { pressed.push_back("Ok"); });
+    Button* cancel = AddButton(sc, panel, "Cancel", {150, 0}, {200, 80}, [&] {
+      pressed.push_back("Cancel");
+      engine.CurrentScene().Find("Panel")->SetActive(false);
+    });
+    cancel->back = true;
+    panel->SetActive(false);
+  });
+  Nav({NavAction::Press});
+  EXPECT_EQ(Focused(), "Open");
+  EXPECT_TRUE(pressed.empty()) << "the first command only shows where the focus is";
+
+  // The key that opens the panel in this frame does not close it too.
+  Nav({NavAction::Press, NavAction::Back});
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Open"}));
+  EXPECT_TRUE(s.Find("Panel")->ActiveSelf());
+  EXPECT_EQ(Focused(), "Ok");
+  Nav({NavAction::Next});
+  EXPECT_EQ(Focused(), "Cancel");
+  Nav({NavAction::Next});
+  EXPECT_EQ(Focused(), "Ok") << "the controls under the panel are out of reach";
+  Nav({NavAction::Down});
+  EXPECT_EQ(Focused(), "Ok");
+
+  Nav({NavAction::Back});
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Open", "Cancel"}));
+  EXPECT_FALSE(s.Find("Panel")->ActiveSelf());
+  EXPECT_EQ(Focused(), "Open") << "back to the control that opened the panel";
+  EXPECT_EQ(Announce::Last(), "Open");
+  Nav({NavAction::Back});
+  EXPECT_EQ(pressed.back(), "Leave") << "without a panel, the screen's own back control";
+
+  // A pointer press hides the ring; the next command shows it where it was.
+  Click(ToScreen("Canvas", {500, 300}));
+  EXPECT_FALSE(FocusRingShown(engine));
+  EXPECT_EQ(Focused(), "Open");
+  Nav({NavAction::Next});
+  EXPECT_TRUE(FocusRingShown(engine));
+  EXPECT_EQ(Focused(), "Open");
+
+  // A turned screen lays the controls out anew; the focus stays and moves on.
+  SetScreen(720, 1280);
+  Nav({NavAction::Down});
+  EXPECT_EQ(Focused(), "Leave");
+
+  // The focused control hidden: the nearest one left takes over; none left: no focus.
+  s.Find("Leave")->SetActive(false);
+  Frame();
+  EXPECT_EQ(Focused(), "Open");
+  s.Find("Open")->SetActive(false);
+  Nav({NavAction::Next, NavAction::Press, NavAction::Left});
+  EXPECT_EQ(Focused(), "");
+  s.Find("Open")->SetActive(true);
+  Frame();
+  EXPECT_EQ(Focused(), "Open") << "what comes back is focused while keys are in use";
+}
+
+// Press clicks a button the pointer's way, flips a toggle; Left and Right
+// step a focused slider (a whole step, or a tenth of its range).
+TEST_F(FocusFixture, PressAndSideStepsWorkTheControls) {
+  int clicks = 0;
+  std::vector<bool> toggled;
+  Scene& s = Build([&](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    AddButton(sc, c, "Go", {-300, 0}, {160, 80}, [&] { ++clicks; });
+    SceneObject* t = MakeRect(sc, "Switch", c, {0, 0}, {120, 60});
+    t->AddComponent<Toggle>()->onValueChanged.push_back([&](bool on) { toggled.push_back(on); });
+    SceneObject* whole = MakeRect(sc, "Pages", c, {300, 0}, {200, 40});
+    auto* pages = whole->AddComponent<Slider>();
+    pages->wholeNumbers = true;
+    pages->maxValue = 3;
+    SceneObject* fine = MakeRect(sc, "Volume", c, {300, -200}, {200, 40});
+    fine->AddComponent<Slider>()->maxValue = 2;
+  });
+  Nav({NavAction::Next, NavAction::Press, NavAction::Press});
+  EXPECT_EQ(clicks, 2);
+  Nav({NavAction::Right, NavAction::Press, NavAction::Press});
+  EXPECT_EQ(toggled, (std::vector<bool>{true, false}));
+  Nav({NavAction::Right, NavAction::Right, NavAction::Right, NavAction::Right, NavAction::Right, NavAction::Left});
+  EXPECT_EQ(Focused(), "Pages");
+  EXPECT_EQ(s.Find("Pages")->GetComponent<Slider>()->Value(), 2) << "clamped at 3, one back";
+  Nav({NavAction::Down, NavAction::Right});
+  EXPECT_EQ(Focused(), "Volume");
+  EXPECT_NEAR(s.Find("Volume")->GetComponent<Slider>()->Value(), 0.2f, 1e-6f);
+  s.Find("Go")->GetComponent<Button>()->interactable = false;
+  ASSERT_FALSE(TabTo("Go")) << "a disabled control is passed over";
 }
