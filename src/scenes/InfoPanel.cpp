@@ -312,6 +312,7 @@ engine::SceneObject* BuildPanel(engine::Scene& scene, engine::SceneObject& canva
   engine::Button* close = MakeButton(scene, *panel, name + "Close", engine::Tr("Close"), kBottom, {390, 66},
                                      {200, kMinTouch}, kGo, kMinFont);
   SetPortrait(*close, {kBottom, {0, 66}, {280, kMinTouch}});
+  close->back = true;
   pager->pageUp = up;
   pager->pageDown = down;
   pager->position = where;

@@ -151,8 +151,10 @@ engine::Button* ShopTopRow(engine::Scene& scene, SceneObject& safe, const std::s
   SetPortrait(*header, {kTop, {0, -164}, {520, 80}});
   Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {340, 70}, 40, kText, engine::TextAlign::Center,
         true);
-  return MakeButton(scene, safe, "Close" + prefix + "Shop", engine::Tr("Back"), kTopLeft, {100, -62}, {168, kMinTouch},
-                    kQuiet, 32);
+  engine::Button* back = MakeButton(scene, safe, "Close" + prefix + "Shop", engine::Tr("Back"), kTopLeft, {100, -62},
+                                    {168, kMinTouch}, kQuiet, 32);
+  back->back = true;
+  return back;
 }
 
 Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout& layout, const std::string& prefix,
@@ -460,6 +462,7 @@ void BuildMenueScene(engine::Scene& scene) {
   engine::Button* cancelBuy =
       MakeButton(scene, *box, "CancelBuy", engine::Tr("Cancel"), kCentre, {150, -112}, {260, kMinTouch}, kStop, 32);
   SetPortrait(*cancelBuy, {kCentre, {160, -190}, {280, kMinTouch}});
+  cancelBuy->back = true;
   confirm->SetActive(false);
   lobby->buyChekPanal_o = confirm;
 

@@ -59,6 +59,7 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
   });
   engine::Button* menue = MakeButton(scene, lostPopup, "MenueButton", engine::Tr("Lobby"), kCentre, {130, -164},
                                      {220, kMinTouch}, kDesigns, 30);
+  menue->back = true;
   menue->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     if (round) round->ToMenue();

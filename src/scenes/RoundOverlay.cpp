@@ -22,6 +22,8 @@ namespace {
 // Two bars, as on every pause button. Thumb-sized, in the corner the HUD keeps free.
 void PauseButton(engine::Scene& scene, SceneObject& safe, PauseController& pause) {
   engine::Button* button = MakeButton(scene, safe, "PauseButton", "", kTopRight, {-58, -54}, {100, 100}, kQuiet, 30);
+  // Keys pause through Escape; in a round Space and Return drop blocks, never this.
+  button->navigable = false;
   for (float x : {-14.0f, 14.0f}) {
     Panel(scene, button->GetObject(), "PauseBar", kCentre, {x, 0}, {16, 46}, kText, 4, false);
   }
@@ -48,6 +50,7 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   const engine::Handle<PauseController> p(&pause);
   engine::Button* resume =
       MakeButton(scene, *box, "ResumeButton", engine::Tr("Resume"), kCentre, {0, 85}, {400, 110}, kGo, 40);
+  resume->back = true;
   resume->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->Resume();
