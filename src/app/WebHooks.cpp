@@ -52,12 +52,54 @@ namespace app {
 namespace {
 
 constexpr const char* kPlayingElsewhereNotice = engine::TrLater("The game is playing in another tab");
+// In the page's memory, never in the stored data folder.
+constexpr const char* kReplayFile = "/tmp/tower-last-replay.rpl";
 
 }  // namespace
+}  // namespace app
+
+// window.tower.lastReplay(): the replay file's bytes (a Uint8Array), or null
+// with the reason on the console. Set here rather than in the page's script,
+// since only a page with this program has it.
+// JavaScript, left as written:
+// clang-format off
+EM_JS(void, TowerOfferLastReplay, (), {
+  if (!window.tower) return;
+  window.tower.lastReplay = function() {
+    var error = UTF8ToString(_tower_last_replay());
+    if (error) {
+      console.warn('tower: no replay: ' + error);
+      return null;
+    }
+    var bytes = FS.readFile('/tmp/tower-last-replay.rpl');
+    FS.unlink('/tmp/tower-last-replay.rpl');
+    return bytes;
+  };
+});
+// clang-format on
+
+namespace app {
 
 void WebHooks::Install(WebHooks& hooks, engine::Engine& engine) {
   current = &hooks;
   currentEngine = &engine;
+  TowerOfferLastReplay();
+}
+
+void WebHooks::StartRecording(std::uint64_t seed, const std::string& scene) {
+  recorder_ = std::make_unique<ReplayRecorder>(seed, scene);
+}
+
+void WebHooks::AtFrame(const engine::Engine& engine, float dt) {
+  if (recorder_) recorder_->Capture(engine, dt);
+}
+
+bool WebHooks::WriteReplay(const std::string& path, std::string& error) const {
+  if (!recorder_) {
+    error = "the game has not started";
+    return false;
+  }
+  return recorder_->Write(path, error);
 }
 
 engine::Engine* WebHooks::CurrentEngine() { return currentEngine; }
@@ -121,6 +163,17 @@ EMSCRIPTEN_KEEPALIVE void tower_yield() {
   engine::DataWrites::Block(engine::TrLater("the game is playing in another tab"));
   engine::Notice::Set(engine::Tr(app::kPlayingElsewhereNotice));
   engine::Log::Info("another tab took the game over; this one writes nothing more");
+}
+
+// Writes the replay of the run so far for window.tower.lastReplay(); "" or why not.
+EMSCRIPTEN_KEEPALIVE const char* tower_last_replay() {
+  static std::string error;
+  error.clear();
+  if (!app::current)
+    error = "the game has not started";
+  else if (!app::current->WriteReplay(app::kReplayFile, error) && error.empty())
+    error = "it could not be written";
+  return error.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double tower_steps() { return app::current ? static_cast<double>(app::current->Steps()) : 0; }

@@ -71,10 +71,14 @@ void StorageReady(engine::StoredData stored) {
       game->options.scene = app::Options{}.scene;
     }
   }
+  // The run is kept as a replay, which needs its seed: an unseeded page
+  // gets a fresh one, as random as before.
+  if (!game->options.seed) game->options.seed = app::FreshSeed();
   if (!app::SetUpProcess(game->options, error) || !app::PrepareEngine(game->engine, game->options, error)) {
     TellPage(error);
     return;
   }
+  game->hooks.StartRecording(*game->options.seed, game->options.scene);
   if (stored == engine::StoredData::NotKept) engine::Notice::Set(engine::Tr(engine::kStorageNotKeptNotice));
   game->driver = app::FrameDriver::Create(game->options, error);
   if (!game->driver) {
@@ -83,6 +87,10 @@ void StorageReady(engine::StoredData stored) {
   }
   engine::sdl::WindowOptions window = app::WindowOptionsFor(game->options);
   if (window.fontPath.empty()) window.fontPath = kFontPath;
+  window.atFrame = [](engine::Engine& e, float& dt) {
+    game->hooks.AtFrame(e, dt);
+    return true;
+  };
   game->window = std::make_unique<engine::sdl::WindowRun>(game->engine, window, [](engine::Engine& e) {
     if (!game->driver->BeforeFrame(e)) return false;
     game->hooks.BeforeFrame(e);

@@ -11,8 +11,8 @@ Quat Quat::AxisAngle(Vec3 a, float degrees) {
   const float len = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
   if (len == 0.0f) return {};
   const float h = degrees * kDeg * 0.5f;
-  const float s = std::sin(h) / len;
-  return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+  const float s = Sin(h) / len;
+  return {a.x * s, a.y * s, a.z * s, Cos(h)};
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
@@ -44,13 +44,13 @@ Vec3 Quat::EulerAngles() const {
   const Quat q = Normalized();
   const float m21 = 2 * (q.y * q.z - q.w * q.x);  // -sin(x)
   const float sx = std::clamp(-m21, -1.0f, 1.0f);
-  float ex = std::asin(sx);
+  float ex = Asin(sx);
   float ey, ez;
   if (std::fabs(sx) < 0.9999f) {
-    ey = std::atan2(2 * (q.x * q.z + q.w * q.y), 1 - 2 * (q.x * q.x + q.y * q.y));
-    ez = std::atan2(2 * (q.x * q.y + q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z));
+    ey = Atan2(2 * (q.x * q.z + q.w * q.y), 1 - 2 * (q.x * q.x + q.y * q.y));
+    ez = Atan2(2 * (q.x * q.y + q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z));
   } else {
-    ey = std::atan2(-2 * (q.x * q.z - q.w * q.y), 1 - 2 * (q.y * q.y + q.z * q.z));
+    ey = Atan2(-2 * (q.x * q.z - q.w * q.y), 1 - 2 * (q.y * q.y + q.z * q.z));
     ez = 0;
   }
   auto wrap = [](float r) {

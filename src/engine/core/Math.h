@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/core/Transcendental.h"
+
 namespace engine {
 
 struct Vec2 {

@@ -28,7 +28,7 @@ constexpr int kHoldSteps = 2;
 bool Finite(float v) { return std::isfinite(v); }
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 // Angle about z of a rotation (its twist about z when it is tilted).
-float AngleOf(const Quat& q) { return 2.0f * std::atan2(q.z, q.w); }
+float AngleOf(const Quat& q) { return 2.0f * Atan2(q.z, q.w); }
 
 }  // namespace
 

@@ -97,7 +97,7 @@ float Camera::OrthographicSize(int screenW, int screenH) const {
 
 void Camera::HalfExtents(float depth, float& halfW, float& halfH) const {
   const int w = ScreenWidth(), h = ScreenHeight();
-  halfH = orthographic ? OrthographicSize(w, h) : depth * std::tan(fieldOfView * 0.5f * kDegToRad);
+  halfH = orthographic ? OrthographicSize(w, h) : depth * Tan(fieldOfView * 0.5f * kDegToRad);
   halfW = halfH * static_cast<float>(w) / static_cast<float>(h);
 }
 

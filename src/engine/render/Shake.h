@@ -29,7 +29,7 @@ class CameraShake {
   Vec2 Offset() const {
     if (!Active()) return {0, 0};
     const float k = amplitude_ * Remaining() * Remaining();
-    return {k * std::sin(time_ * 71.0f), k * 0.6f * std::cos(time_ * 53.0f)};
+    return {k * Sin(time_ * 71.0f), k * 0.6f * Cos(time_ * 53.0f)};
   }
 
  private:

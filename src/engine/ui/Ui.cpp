@@ -140,9 +140,9 @@ float Canvas::ScaleFactor(int screenW, int screenH) const {
     const float s = std::min(std::min(sw, sh) / std::min(rx, ry), std::max(sw, sh) / std::max(rx, ry));
     return Positive(s);
   }
-  const float lw = std::log2(ScreenSide(screenW) / Positive(referenceResolution.x));
-  const float lh = std::log2(ScreenSide(screenH) / Positive(referenceResolution.y));
-  const float s = std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+  const float lw = Log2(ScreenSide(screenW) / Positive(referenceResolution.x));
+  const float lh = Log2(ScreenSide(screenH) / Positive(referenceResolution.y));
+  const float s = Exp2(lw + (lh - lw) * matchWidthOrHeight);
   return Positive(s);
 }
 
