@@ -1,8 +1,6 @@
 #include "app/Replay.h"
 
-#ifndef __EMSCRIPTEN__
 #include <zlib.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -204,14 +202,6 @@ std::string PayloadStart(const Replay& header, std::size_t frameCount) {
   return out;
 }
 
-#ifdef __EMSCRIPTEN__
-// The page is built without zlib for now: it neither records nor plays replays.
-bool Deflate(std::string_view, std::string_view, std::string&) { return false; }
-bool Inflate(std::string_view, std::size_t, std::string&, std::string& error) {
-  error = "this build cannot unpack replays";
-  return false;
-}
-#else
 bool Deflate(std::string_view a, std::string_view b, std::string& out) {
   z_stream z{};
   if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) return false;
@@ -270,7 +260,6 @@ bool Inflate(std::string_view in, std::size_t size, std::string& out, std::strin
   inflateEnd(&z);
   return whole;
 }
-#endif
 
 }  // namespace
 

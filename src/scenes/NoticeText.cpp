@@ -51,10 +51,16 @@ Licence: FTL, FreeType-MIT, FreeType-OpenGroup-BSD-like, Zlib, BSL-1.0
 )notice",
     R"notice(
 == Box2D 2.4.1 ==
-(compiled into the browser page; loaded by the desktop program from the system's own package)
+(compiled into the browser page; compiled into the desktop program)
 Copyright 2006-2020 Erin Catto and contributors
 Copyright 2009-2010 Mikko Mononen
 Licence: Expat
+)notice",
+    R"notice(
+== zlib 1.2.13 ==
+(compiled into the browser page; loaded by the desktop program from the system's own package)
+Copyright 1995-2022 Jean-loup Gailly and Mark Adler
+Licence: Zlib
 )notice",
     R"notice(
 == DejaVu fonts 2.37 (DejaVu Sans) ==
