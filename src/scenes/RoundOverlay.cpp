@@ -35,17 +35,22 @@ void PauseButton(engine::Scene& scene, SceneObject& safe, PauseController& pause
   pause.pauseButton_o = &button->GetObject();
 }
 
-// Where the pause box's rows stand: without the motion switch (as built) and with it.
+// Where the pause box's rows stand: without the motion switch (as built) and
+// with it. Four rows fit a short landscape phone with its notch and home bar
+// only at the lobby's minimum touch height, still above 44 pt there.
 struct PauseRows {
-  float box, title, resume, sound, giveUp;
+  float box, row, title, resume, sound, giveUp;
 };
-constexpr PauseRows kThreeRows{540, 200, 85, -45, -175};
-constexpr PauseRows kFourRows{664, 262, 147, 23, -237};
-constexpr float kMotionRow = -101;
+constexpr PauseRows kThreeRows{540, 110, 200, 85, -45, -175};
+constexpr PauseRows kFourRows{552, kMinTouch, 228, 138, 28, -192};
+constexpr float kMotionRow = -82;
 
-void PlaceRow(SceneObject& box, const char* name, float y) {
+void PlaceRow(SceneObject& box, const char* name, float y, float height) {
   if (SceneObject* o = box.FindChild(name)) {
-    if (auto* rect = o->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({0, y});
+    if (auto* rect = o->GetComponent<engine::RectTransform>()) {
+      rect->SetAnchoredPosition({0, y});
+      if (height > 0) rect->sizeDelta = {rect->sizeDelta.x, height};
+    }
   }
 }
 
@@ -61,11 +66,11 @@ class PauseMotionRow : public engine::BehaviourOf<PauseMotionRow> {
     SceneObject* box = box_o.Get();
     if (!box || box->FindChild("MotionSwitch")) return;
     if (auto* rect = box->GetComponent<engine::RectTransform>()) rect->sizeDelta = {520, kFourRows.box};
-    PlaceRow(*box, "PauseTitle", kFourRows.title);
-    PlaceRow(*box, "ResumeButton", kFourRows.resume);
-    PlaceRow(*box, "SoundSwitch", kFourRows.sound);
-    PlaceRow(*box, "GiveUpButton", kFourRows.giveUp);
-    BuildMotionSwitch(GetObject().GetScene(), *box, kCentre, {0, kMotionRow}, {400, 110}, 32);
+    PlaceRow(*box, "PauseTitle", kFourRows.title, 0);
+    PlaceRow(*box, "ResumeButton", kFourRows.resume, kFourRows.row);
+    PlaceRow(*box, "SoundSwitch", kFourRows.sound, kFourRows.row);
+    PlaceRow(*box, "GiveUpButton", kFourRows.giveUp, kFourRows.row);
+    BuildMotionSwitch(GetObject().GetScene(), *box, kCentre, {0, kMotionRow}, {400, kFourRows.row}, 32);
   }
 };
 
@@ -76,8 +81,7 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   dim->color = {0.03f, 0.03f, 0.08f, 0.6f};
   SceneObject* safe = SafeLayer(scene, *menu, "PauseMenuSafe");
   // Buttons 110 high stay a thumb's width (44 pt) on the smallest screens;
-  // the box fits a short landscape phone and a portrait one's width, also
-  // with its fourth row.
+  // the box fits a short landscape phone and a portrait one's width.
   SceneObject* box =
       Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, kThreeRows.box}, {0.13f, 0.15f, 0.32f, 1}, 36);
   Label(scene, *box, "PauseTitle", engine::Tr("Paused"), kCentre, {0, kThreeRows.title}, {480, 70}, 52, kText,
@@ -85,14 +89,14 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
 
   const engine::Handle<PauseController> p(&pause);
   engine::Button* resume = MakeButton(scene, *box, "ResumeButton", engine::Tr("Resume"), kCentre,
-                                      {0, kThreeRows.resume}, {400, 110}, kGo, 40);
+                                      {0, kThreeRows.resume}, {400, kThreeRows.row}, kGo, 40);
   resume->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->Resume();
   });
-  BuildSoundSwitch(scene, *box, kCentre, {0, kThreeRows.sound}, {400, 110}, 38);
+  BuildSoundSwitch(scene, *box, kCentre, {0, kThreeRows.sound}, {400, kThreeRows.row}, 38);
   engine::Button* giveUp = MakeButton(scene, *box, "GiveUpButton", engine::Tr("Give up"), kCentre,
-                                      {0, kThreeRows.giveUp}, {400, 110}, kStop, 38);
+                                      {0, kThreeRows.giveUp}, {400, kThreeRows.row}, kStop, 38);
   giveUp->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->GiveUp();
