@@ -27,10 +27,15 @@ namespace {
 
 class MotionTest : public GameRoundFixture {
  protected:
+  void SetUp() override {
+    GameRoundFixture::SetUp();
+    Motion::Forget();  // a fresh data folder
+  }
   void TearDown() override {
-    // The system's wish is process-wide: back to "no wish heard" for the next test.
+    // The system's wish is process-wide: back to full motion for the next test.
     Motion::SetSystemWish(false);
     GameRoundFixture::TearDown();
+    Motion::Forget();
   }
 
   SceneObject* OverlayObject(const char* name) { return engine_->Overlay().Find(name); }
@@ -88,8 +93,12 @@ TEST_F(MotionTest, TheSwitchWinsOverTheSystemUntilTheSystemChanges) {
   Motion::SetSystemWish(false);
   Motion::SetReduced(true);
   engine::Preferences::Reload();
+  Motion::Forget();
   EXPECT_TRUE(Motion::Reduced());
   EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "1");
+  engine::Preferences::SetString(Motion::kPreferenceKey, "0");
+  Motion::Forget();
+  EXPECT_FALSE(Motion::Reduced());
 }
 
 // ---- The effects ----

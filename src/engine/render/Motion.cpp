@@ -10,6 +10,7 @@ namespace {
 struct SystemState {
   bool heard = false;
   bool reduce = false;
+  int stored = -2;  // -2 not read yet, -1 no choice stored, 0 full, 1 reduced
 };
 
 SystemState& System() {
@@ -25,17 +26,27 @@ std::uint64_t& Shakes() {
 }  // namespace
 
 bool Reduced() {
-  const std::string stored = Preferences::GetString(kPreferenceKey, "");
-  if (stored == "1") return true;
-  if (stored == "0") return false;
-  return System().reduce;
+  SystemState& s = System();
+  if (s.stored == -2) {
+    const std::string value = Preferences::GetString(kPreferenceKey, "");
+    s.stored = value == "1" ? 1 : value == "0" ? 0 : -1;
+  }
+  return s.stored < 0 ? s.reduce : s.stored == 1;
 }
 
-void SetReduced(bool on) { Preferences::SetString(kPreferenceKey, on ? "1" : "0"); }
+void Forget() { System().stored = -2; }
+
+void SetReduced(bool on) {
+  Preferences::SetString(kPreferenceKey, on ? "1" : "0");
+  System().stored = on ? 1 : 0;
+}
 
 void SetSystemWish(bool reduce) {
   SystemState& s = System();
-  if (s.heard && s.reduce != reduce && Preferences::HasKey(kPreferenceKey)) Preferences::DeleteKey(kPreferenceKey);
+  if (s.heard && s.reduce != reduce) {
+    Preferences::DeleteKey(kPreferenceKey);
+    s.stored = -1;
+  }
   s.heard = true;
   s.reduce = reduce;
 }

@@ -15,7 +15,12 @@ namespace engine::Motion {
 // follow the system.
 inline constexpr const char* kPreferenceKey = "reduce_motion";
 
+// Cheap enough for every burst and every clip sample: the stored choice is
+// read once and then kept, and the switch and the system's wish update it.
 bool Reduced();
+// Reads the stored choice again at the next Reduced(), after the preferences
+// were reloaded or the data folder changed.
+void Forget();
 // The game's switch: stored, and from now on it decides.
 void SetReduced(bool on);
 // The system's wish. A change of it (not the first word) is the player's
