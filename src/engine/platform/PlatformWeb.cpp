@@ -199,6 +199,20 @@ EM_JS(void, TowerSyncStorage, (), {
 });
 // clang-format on
 
+// The browser's reduced-motion wish, at once and on every change, and what
+// the game made of it for the page's tests.
+// JavaScript, left as written:
+// clang-format off
+EM_JS(void, TowerWatchMotion, (), {
+  var query = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
+  _tower_motion_wish(query && query.matches ? 1 : 0);
+  Module.towerMotion = function() { return {reduced: !!_tower_motion_reduced(), shakes: _tower_motion_shakes()}; };
+  if (!query) return;
+  var changed = function(e) { _tower_motion_wish(e.matches ? 1 : 0); };
+  if (query.addEventListener) query.addEventListener('change', changed); else if (query.addListener) query.addListener(changed);
+});
+// clang-format on
+
 // JavaScript, left as written:
 // clang-format off
 EM_JS(void, TowerAskToKeepStorage, (), {
@@ -255,16 +269,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tower_storage_mounted(int state) {
   // The preferences are readable from here on, so the system's reduced-motion
   // wish can meet the stored switch: now, and on every change of it.
-  // clang-format off
-  EM_ASM({
-    var query = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
-    _tower_motion_wish(query && query.matches ? 1 : 0);
-    if (!query) return;
-    var changed = function(e) { _tower_motion_wish(e.matches ? 1 : 0); };
-    if (query.addEventListener) query.addEventListener('change', changed); else if (query.addListener) query.addListener(changed);
-    Module.towerMotion = function() { return {reduced: !!_tower_motion_reduced(), shakes: _tower_motion_shakes()}; };
-  });
-  // clang-format on
+  TowerWatchMotion();
   if (state == 2) {
     // Stored entries that could not be kept aside: a sync would remove them for good.
     EM_ASM(Module.towerStorage.kept = false);
