@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Announce.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -14,6 +15,7 @@
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "persistence/MenueMain.h"
+#include "round/Spoken.h"
 
 namespace {
 
@@ -417,6 +419,7 @@ void LobbyUiController::Unlock() {
       data->gold -= price;
       engine::AudioCues::Post("reward");
       PLayEventAnimation(1);
+      engine::Announce::Say(spoken::Purchase(price, data->gold));
     }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("purchase: ") + e.what());

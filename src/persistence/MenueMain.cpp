@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Announce.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
@@ -35,6 +36,7 @@ void NoteSaveFailure(const std::string& error) {
   if (!engine::Notice::Current().empty() && engine::Notice::Current() != OwnNotice()) return;
   OwnNotice() = engine::Tr(MenueMain::kSaveFailedNotice) + PlayerReason(error);
   engine::Notice::Set(OwnNotice());
+  engine::Announce::Say(OwnNotice());
 }
 
 void NoteSaveSuccess() {

@@ -358,6 +358,9 @@ void BuildMenueScene(engine::Scene& scene) {
   });
   // Sound on and off for phones, which have no M key.
   BuildCornerSoundSwitch(scene, *homeSafe, kTopLeft, {58, -54});
+  // Less motion, for players the shake and the pops trouble; the pause menu has the same switch.
+  SetPortrait(*BuildMotionSwitch(scene, *homeSafe, {0.0f, 0.5f}, {150, 0}, {276, kMinTouch}, kMinFont),
+              {kTopLeft, {262, -54}, {276, kMinTouch}});
   AddSaveTransferButtons(scene, *homeSafe, ctl);
   lobby->versionText_t = Label(scene, *homeSafe, "VersionText", engine::Tr("version: "), kBottomLeft, {146, 62},
                                {260, 40}, kMinFont, kSoftText, engine::TextAlign::Left);

@@ -8,9 +8,11 @@
 #include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "round/GameMain.h"
+#include "round/MotionSwitch.h"
 #include "round/PauseController.h"
 #include "round/PlayHint.h"
 #include "round/SoundSwitch.h"
+#include "round/Spoken.h"
 #include "scenes/LobbyArt.h"
 
 using engine::SceneObject;
@@ -35,6 +37,45 @@ void PauseButton(engine::Scene& scene, SceneObject& safe, PauseController& pause
   pause.pauseButton_o = &button->GetObject();
 }
 
+// Where the pause box's rows stand: without the motion switch (as built) and
+// with it. Four rows fit a short landscape phone with its notch and home bar
+// only at the lobby's minimum touch height, still above 44 pt there.
+struct PauseRows {
+  float box, row, title, resume, sound, giveUp;
+};
+constexpr PauseRows kThreeRows{540, 110, 200, 85, -45, -175};
+constexpr PauseRows kFourRows{552, kMinTouch, 228, 138, 28, -192};
+constexpr float kMotionRow = -82;
+
+void PlaceRow(SceneObject& box, const char* name, float y, float height) {
+  if (SceneObject* o = box.FindChild(name)) {
+    if (auto* rect = o->GetComponent<engine::RectTransform>()) {
+      rect->SetAnchoredPosition({0, y});
+      if (height > 0) rect->sizeDelta = {rect->sizeDelta.x, height};
+    }
+  }
+}
+
+// The motion switch joins the menu the first time it opens: what a round
+// leaves behind that never paused stays exactly what it always was.
+class PauseMotionRow : public engine::BehaviourOf<PauseMotionRow> {
+ public:
+  engine::Handle<SceneObject> box_o;
+  void RemapReferences(const engine::ReferenceMap& m) override { m.Remap(box_o); }
+
+ protected:
+  void OnEnable() override {
+    SceneObject* box = box_o.Get();
+    if (!box || box->FindChild("MotionSwitch")) return;
+    if (auto* rect = box->GetComponent<engine::RectTransform>()) rect->sizeDelta = {520, kFourRows.box};
+    PlaceRow(*box, "PauseTitle", kFourRows.title, 0);
+    PlaceRow(*box, "ResumeButton", kFourRows.resume, kFourRows.row);
+    PlaceRow(*box, "SoundSwitch", kFourRows.sound, kFourRows.row);
+    PlaceRow(*box, "GiveUpButton", kFourRows.giveUp, kFourRows.row);
+    BuildMotionSwitch(GetObject().GetScene(), *box, kCentre, {0, kMotionRow}, {400, kFourRows.row}, 32);
+  }
+};
+
 void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause) {
   SceneObject* menu = Layer(scene, canvas, "PauseMenu");
   // The dim layer blocks the pointer for everything under the menu.
@@ -43,27 +84,29 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   SceneObject* safe = SafeLayer(scene, *menu, "PauseMenuSafe");
   // Buttons 110 high stay a thumb's width (44 pt) on the smallest screens;
   // the box fits a short landscape phone and a portrait one's width.
-  SceneObject* box = Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, 540}, {0.13f, 0.15f, 0.32f, 1}, 36);
-  Label(scene, *box, "PauseTitle", engine::Tr("Paused"), kCentre, {0, 200}, {480, 70}, 52, kText,
+  SceneObject* box =
+      Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, kThreeRows.box}, {0.13f, 0.15f, 0.32f, 1}, 36);
+  Label(scene, *box, "PauseTitle", engine::Tr("Paused"), kCentre, {0, kThreeRows.title}, {480, 70}, 52, kText,
         engine::TextAlign::Center, true);
 
   const engine::Handle<PauseController> p(&pause);
-  engine::Button* resume =
-      MakeButton(scene, *box, "ResumeButton", engine::Tr("Resume"), kCentre, {0, 85}, {400, 110}, kGo, 40);
+  engine::Button* resume = MakeButton(scene, *box, "ResumeButton", engine::Tr("Resume"), kCentre,
+                                      {0, kThreeRows.resume}, {400, kThreeRows.row}, kGo, 40);
   resume->back = true;
   resume->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->Resume();
   });
-  BuildSoundSwitch(scene, *box, kCentre, {0, -45}, {400, 110}, 38);
-  engine::Button* giveUp =
-      MakeButton(scene, *box, "GiveUpButton", engine::Tr("Give up"), kCentre, {0, -175}, {400, 110}, kStop, 38);
+  BuildSoundSwitch(scene, *box, kCentre, {0, kThreeRows.sound}, {400, kThreeRows.row}, 38);
+  engine::Button* giveUp = MakeButton(scene, *box, "GiveUpButton", engine::Tr("Give up"), kCentre,
+                                      {0, kThreeRows.giveUp}, {400, kThreeRows.row}, kStop, 38);
   giveUp->onClick.push_back([p] {
     engine::AudioCues::Post("click");
     if (p) p->GiveUp();
   });
   pause.menu_o = menu;
   menu->SetActive(false);
+  menu->AddComponent<PauseMotionRow>()->box_o = box;
 }
 
 void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
@@ -116,6 +159,7 @@ void BuildRoundOverlay(engine::Scene& round, GameMain& game) {
   auto* hint = controller->AddComponent<PlayHint>();
   hint->game = &game;
   auto* pause = controller->AddComponent<PauseController>();
+  controller->AddComponent<RoundEndAnnouncer>();
   pause->hint = hint;
   SceneObject* safe = SafeLayer(overlay, *controller, "RoundOverlaySafe");
   Hint(overlay, *safe, *hint);
@@ -154,6 +198,20 @@ engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, SceneObject& parent
   const engine::Handle<SoundSwitch> s(sound);
   button->onClick.push_back([s] {
     if (s) s->Toggle();
+  });
+  return button;
+}
+
+engine::Button* BuildMotionSwitch(engine::Scene& scene, SceneObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
+                                  float fontSize) {
+  engine::Button* button = MakeButton(scene, parent, "MotionSwitch", engine::Tr(MotionSwitch::offText), anchor,
+                                      position, size, kDesigns, fontSize);
+  auto* motion = button->GetObject().AddComponent<MotionSwitch>();
+  motion->caption_t = engine::FindTextLabel(button->GetObject());
+  motion->Refresh();
+  const engine::Handle<MotionSwitch> m(motion);
+  button->onClick.push_back([m] {
+    if (m) m->Toggle();
   });
   return button;
 }

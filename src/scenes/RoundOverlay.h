@@ -1,6 +1,6 @@
 // Screen furniture of a round that is not part of its state: the pause button
 // and menu, the first-play hint and the price beside the block in hand. Built
-// into the engine's overlay. And the sound switch, for any canvas.
+// into the engine's overlay. And the sound and motion switches, for any canvas.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -23,3 +23,7 @@ engine::Button* BuildSoundSwitch(engine::Scene& scene, engine::SceneObject& pare
 // and "On" or "Off" beside it.
 engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, engine::SceneObject& parent, engine::Vec2 anchor,
                                        engine::Vec2 position);
+
+// A "Reduce motion: On/Off" button that flips the stored motion choice.
+engine::Button* BuildMotionSwitch(engine::Scene& scene, engine::SceneObject& parent, engine::Vec2 anchor,
+                                  engine::Vec2 position, engine::Vec2 size, float fontSize);

@@ -7,6 +7,8 @@
 
 #include "engine/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Motion.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 
@@ -163,9 +165,17 @@ void AnimationClip::SampleInto(SceneObject& root, float t) const {
     FieldTable table;
   };
   std::vector<Tables> tables;
+  // Pops and drifts on the screen only dress what the player reads: for a
+  // player who asked for less motion they stand where they settle.
+  int still = -1;  // asked once, and only by a clip that has such curves
   for (const auto& b : bindings_) {
     SceneObject* o = b.path.empty() ? &root : root.FindChild(b.path);
     if (!o || o->IsDestroyed()) continue;
+    float at = t;
+    if (b.target == CurveBinding::Target::RectTransform || b.behaviourType == typeid(RectDrift)) {
+      if (still < 0) still = Motion::Reduced() ? 1 : 0;
+      if (still == 1) at = b.curve.LastKeyTime();
+    }
     if (b.target == CurveBinding::Target::Behaviour) {
       Behaviour* beh = BehaviourOfType(*o, b.behaviourType);
       if (!beh) continue;
@@ -175,11 +185,11 @@ void AnimationClip::SampleInto(SceneObject& root, float t) const {
         beh->ListFields(tables.back().table);
         it = tables.end() - 1;
       }
-      if (const FieldTable::Field* f = it->table.Find(b.property)) FieldTable::Write(*f, b.curve.Evaluate(t));
+      if (const FieldTable::Field* f = it->table.Find(b.property)) FieldTable::Write(*f, b.curve.Evaluate(at));
       continue;
     }
     const Channel ch = ChannelOf(b.target, b.property);
-    if (ch != Channel::None) WriteTransform(o->GetTransform(), ch, b.curve.Evaluate(t));
+    if (ch != Channel::None) WriteTransform(o->GetTransform(), ch, b.curve.Evaluate(at));
   }
 }
 

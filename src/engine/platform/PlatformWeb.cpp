@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Announce.h"
 #include "engine/platform/FileTransfer.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/PlayerLanguage.h"
@@ -24,6 +25,22 @@ void (*storageReady)(StoredData) = nullptr;
 std::string& OwnNotice() {
   static std::string text;
   return text;
+}
+
+// The language is chosen by now: the canvas is named in it, and the page says
+// which language it speaks.
+void NameThePage() {
+  std::string lang = CurrentLanguage();
+  std::replace(lang.begin(), lang.end(), '_', '-');
+  // clang-format off
+  EM_ASM(
+      {
+        var canvas = document.getElementById('canvas');
+        if (canvas) canvas.setAttribute('aria-label', UTF8ToString($0));
+        document.documentElement.lang = UTF8ToString($1);
+      },
+      Tr("Tower, a block-stacking game"), lang.c_str());
+  // clang-format on
 }
 
 }  // namespace
@@ -182,6 +199,20 @@ EM_JS(void, TowerSyncStorage, (), {
 });
 // clang-format on
 
+// The browser's reduced-motion wish, at once and on every change, and what
+// the game made of it for the page's tests.
+// JavaScript, left as written:
+// clang-format off
+EM_JS(void, TowerWatchMotion, (), {
+  var query = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
+  _tower_motion_wish(query && query.matches ? 1 : 0);
+  Module.towerMotion = function() { return {reduced: !!_tower_motion_reduced(), shakes: _tower_motion_shakes()}; };
+  if (!query) return;
+  var changed = function(e) { _tower_motion_wish(e.matches ? 1 : 0); };
+  if (query.addEventListener) query.addEventListener('change', changed); else if (query.addListener) query.addListener(changed);
+});
+// clang-format on
+
 // JavaScript, left as written:
 // clang-format off
 EM_JS(void, TowerAskToKeepStorage, (), {
@@ -236,14 +267,19 @@ std::string PlayerLanguage(std::string_view override) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tower_storage_mounted(int state) {
+  // The preferences are readable from here on, so the system's reduced-motion
+  // wish can meet the stored switch: now, and on every change of it.
+  TowerWatchMotion();
   if (state == 2) {
     // Stored entries that could not be kept aside: a sync would remove them for good.
     EM_ASM(Module.towerStorage.kept = false);
     engine::OwnNotice() = std::string(engine::Tr(engine::Notice::kSaveFailed)) +
                           engine::Tr("the browser's storage holds files this game cannot read");
     engine::Notice::Set(engine::OwnNotice());
+    engine::Announce::Say(engine::OwnNotice());
   }
   if (engine::storageReady) engine::storageReady(state == 0 ? engine::StoredData::NotKept : engine::StoredData::Kept);
+  engine::NameThePage();
 }
 
 EMSCRIPTEN_KEEPALIVE void tower_storage_synced(int ok, const char* why) {
@@ -259,6 +295,7 @@ EMSCRIPTEN_KEEPALIVE void tower_storage_synced(int ok, const char* why) {
   if (!Notice::Current().empty() && Notice::Current() != own) return;
   own = std::string(engine::Tr(Notice::kSaveFailed)) + why;
   Notice::Set(own);
+  engine::Announce::Say(own);
 }
 
 EMSCRIPTEN_KEEPALIVE void tower_storage_sync() { engine::FlushPersistentStorage(); }

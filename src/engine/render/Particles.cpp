@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Motion.h"
+
 namespace engine {
 
 float ParticleSystem::Random01() {
@@ -12,7 +14,7 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Burst(Vec3 at, const BurstShape& shape, Color color) {
   if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) return;
-  const int count = std::clamp(shape.count, 0, static_cast<int>(kCapacity));
+  const int count = Motion::ParticleCount(std::clamp(shape.count, 0, static_cast<int>(kCapacity)));
   for (int i = 0; i < count; ++i) {
     Particle p;
     p.position = {at.x + (Random01() * 2 - 1) * shape.halfWidth, at.y, at.z};

@@ -1,6 +1,7 @@
 // Short bursts of sparks in the world: a fixed pool of plain records, no scene
 // objects. Game code only says where a burst goes; the front end draws every
-// live particle in one batch. With none alive a frame costs nothing.
+// live particle in one batch. With none alive a frame costs nothing. A player
+// who asked for less motion gets a quarter of each burst.
 #pragma once
 
 #include <algorithm>

@@ -1,10 +1,12 @@
 // A short shake of the camera's view, as data: the front end adds the offset
 // where it draws the world. The camera's own pose (and so the game) never moves.
+// A player who asked for less motion gets none.
 #pragma once
 
 #include <cmath>
 
 #include "engine/core/Math.h"
+#include "engine/render/Motion.h"
 
 namespace engine {
 
@@ -15,6 +17,8 @@ class CameraShake {
   void Start(float amplitude, float seconds) {
     if (!(amplitude > 0) || !(seconds > 0) || !std::isfinite(amplitude) || !std::isfinite(seconds)) return;
     if (Active() && amplitude < amplitude_ * Remaining()) return;
+    if (Motion::Reduced()) return;
+    Motion::CountShake();
     amplitude_ = amplitude;
     length_ = seconds;
     time_ = 0;

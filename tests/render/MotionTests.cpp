@@ -1,0 +1,292 @@
+// Less motion for the players who ask for it: the stored switch against the
+// system's wish, what each effect leaves out, the pause menu's switch, and a
+// round that plays the same either way. Also the words a round's end leaves
+// for assistive technology.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Dump.h"
+#include "app/Flags.h"
+#include "app/Runner.h"
+#include "app/ScriptRunner.h"
+#include "engine/animation/Animation.h"
+#include "engine/platform/Announce.h"
+#include "engine/render/Motion.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Shake.h"
+#include "round/GameRoundFixture.h"
+#include "round/MotionSwitch.h"
+#include "round/Spoken.h"
+
+using engine::SceneObject;
+namespace Motion = engine::Motion;
+
+namespace {
+
+class MotionTest : public GameRoundFixture {
+ protected:
+  void SetUp() override {
+    GameRoundFixture::SetUp();
+    Motion::Forget();  // a fresh data folder
+  }
+  void TearDown() override {
+    // The system's wish is process-wide: back to full motion for the next test.
+    Motion::SetSystemWish(false);
+    GameRoundFixture::TearDown();
+    Motion::Forget();
+  }
+
+  SceneObject* OverlayObject(const char* name) { return engine_->Overlay().Find(name); }
+
+  void OpenPause() {
+    engine_->RequestPause(true);
+    Frames(1);
+  }
+
+  void Tap(SceneObject& control) {
+    engine::Input& in = engine_->GetInput();
+    engine::Vec2 at;
+    ASSERT_TRUE(engine_->OverlayUi().ScreenCentre(control, at, in.screenWidth, in.screenHeight));
+    in.SetMouse(at, true);
+    engine_->Frame(kDt);
+    in.SetMouse(at, false);
+    engine_->Frame(kDt);
+  }
+
+  void Miss() {
+    DragTo(9, 11);  // far right of the tower
+    Release(11);
+    for (int i = 0; i < 300 && UiController::deadMessage.empty(); ++i) Frames(1);
+    ASSERT_EQ(UiController::deadMessage, "You missed the platform");
+    Frames(2);
+  }
+
+  // A perfect drop on the starting block; the live sparks just after it lands.
+  std::size_t SparksOfAPerfect() {
+    DragTo(-0.9f, 0.9f);
+    Release(0.9f);
+    for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
+    EXPECT_TRUE(GameMain::canCreateNewCube) << "no landing";
+    return engine_->Particles().Live().size();
+  }
+};
+
+// ---- The choice ----
+
+TEST_F(MotionTest, TheSwitchWinsOverTheSystemUntilTheSystemChanges) {
+  EXPECT_FALSE(Motion::Reduced()) << "full motion unless someone asks";
+  Motion::SetSystemWish(true);
+  EXPECT_TRUE(Motion::Reduced()) << "the system's wish while the switch is untouched";
+  Motion::SetReduced(false);
+  EXPECT_FALSE(Motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "0");
+  Motion::SetSystemWish(true);  // the same word again is no change
+  EXPECT_FALSE(Motion::Reduced());
+  Motion::SetSystemWish(false);  // a change: the player's newest choice
+  EXPECT_FALSE(engine::Preferences::HasKey(Motion::kPreferenceKey));
+  Motion::SetSystemWish(true);
+  EXPECT_TRUE(Motion::Reduced());
+
+  // Kept across a restart: the file is read again.
+  Motion::SetSystemWish(false);
+  Motion::SetReduced(true);
+  engine::Preferences::Reload();
+  Motion::Forget();
+  EXPECT_TRUE(Motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "1");
+  engine::Preferences::SetString(Motion::kPreferenceKey, "0");
+  Motion::Forget();
+  EXPECT_FALSE(Motion::Reduced());
+}
+
+// ---- The effects ----
+
+TEST_F(MotionTest, ReducedLeavesOutTheShakeAndThinsTheSparks) {
+  const struct {
+    int asked, full, reduced;
+  } bursts[] = {{36, 36, 9}, {48, 48, 12}, {10, 10, 3}, {1, 1, 1}, {0, 0, 0}, {-5, 0, 0}};
+  for (bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce ? "reduced" : "full");
+    Motion::SetReduced(reduce);
+    engine::CameraShake shake;
+    const std::uint64_t before = Motion::ShakesStarted();
+    shake.Start(0.35f, 0.45f);
+    EXPECT_EQ(shake.Active(), !reduce);
+    EXPECT_EQ(Motion::ShakesStarted(), before + (reduce ? 0 : 1));
+    for (const auto& b : bursts) {
+      engine::ParticleSystem p;
+      engine::BurstShape shape;
+      shape.count = b.asked;
+      p.Burst({0, 0, 0}, shape, {1, 1, 1, 1});
+      EXPECT_EQ(static_cast<int>(p.Live().size()), reduce ? b.reduced : b.full) << b.asked;
+    }
+  }
+}
+
+// Pops and drifts of canvas rects stand where they settle; world moves (the
+// camera's rise, a block's growth) are the rules' and play as always.
+TEST_F(MotionTest, ScreenPopsAndDriftsStandStillWhileWorldMovesPlay) {
+  engine::Scene& scene = engine_->CurrentScene();
+  SceneObject* canvas = scene.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  SceneObject* text = scene.CreateObject("Text", canvas);
+  auto* rect = text->AddComponent<engine::RectTransform>();
+  text->AddComponent<engine::RectDrift>();
+  SceneObject* body = scene.CreateObject("Body");
+
+  engine::AnimationClip pop;
+  using Target = engine::CurveBinding::Target;
+  pop.SetCurve("", Target::RectTransform, "localScale.x", engine::AnimationCurve::Linear(0, 0.5f, 0.2f, 1));
+  pop.SetBehaviourCurve<engine::RectDrift>("", "offsetY", engine::AnimationCurve::Linear(0, 0, 0.6f, 18));
+  engine::AnimationClip rise;
+  rise.SetCurve("", Target::Transform, "localPosition.y", engine::AnimationCurve::Linear(0, 0, 1, 10));
+
+  for (bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce ? "reduced" : "full");
+    Motion::SetReduced(reduce);
+    pop.SampleInto(*text, 0.1f);
+    rise.SampleInto(*body, 0.5f);
+    EXPECT_FLOAT_EQ(text->GetTransform().LocalScale().x, reduce ? 1.0f : 0.75f);
+    EXPECT_FLOAT_EQ(rect->offset.y, reduce ? 18.0f : 3.0f);
+    EXPECT_FLOAT_EQ(body->GetTransform().LocalPosition().y, 5.0f);
+  }
+}
+
+TEST_F(MotionTest, AMissWithReducedMotionDoesNotShakeAndAPerfectSparksLess) {
+  StartRound();
+  const std::size_t full = SparksOfAPerfect();
+  ASSERT_GT(full, 40u);
+  Motion::SetReduced(true);
+  engine_->Particles().Clear();
+  const std::size_t fewer = SparksOfAPerfect();
+  EXPECT_GT(fewer, 0u);
+  EXPECT_LE(fewer, (full + 3) / 4 + 2);
+  const std::uint64_t shakes = Motion::ShakesStarted();
+  Miss();
+  EXPECT_FALSE(engine_->Shake().Active());
+  EXPECT_EQ(engine_->Shake().Offset(), engine::Vec2(0, 0));
+  EXPECT_EQ(Motion::ShakesStarted(), shakes);
+  EXPECT_TRUE(OverlayObject("RoundOverlayControls")) << "the round ends as always";
+}
+
+// The perfect landing's glow is a flash of the whole block: left out.
+TEST_F(MotionTest, APerfectWithReducedMotionKeepsTheBlocksOwnColour) {
+  Motion::SetReduced(true);
+  StartRound();
+  DragTo(-0.9f, 0.9f);
+  SceneObject& block = *InHand();
+  const engine::Color own = Own(block).color;
+  Release(0.9f);
+  for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) {
+    Frames(1);
+    EXPECT_EQ(Own(block).color, own);
+  }
+  ASSERT_EQ(GameMain::oldcube_o.Get(), &block) << "landed";
+  Frames(10);
+  EXPECT_EQ(Own(block).color, own);
+}
+
+// ---- The round itself ----
+
+// The scripted round of the determinism test with and without the switch:
+// the state it leaves is the same to the byte.
+std::string StateOfTheScriptedRound(bool reduce) {
+  std::ifstream f(TOWER_SCRIPTED_ROUND);
+  std::stringstream text;
+  text << f.rdbuf();
+  app::Options options;
+  options.headless = true;
+  options.scene = "Game";
+  options.frameMs = 16;
+  options.seed = 7;
+  std::string error;
+  engine::Random::SetProcessSeed(7);
+  ResetGameClassState();
+  std::filesystem::remove(MenueMain::SavePath());
+  Motion::SetReduced(reduce);
+  engine::Engine engine;
+  EXPECT_TRUE(app::PrepareEngine(engine, options, error)) << error;
+  auto runner = app::ScriptRunner::Parse(text.str(), error);
+  EXPECT_TRUE(runner) << error;
+  if (!runner) return {};
+  while (runner->BeforeFrame(engine)) engine.Frame(0.016f);
+  const std::string dump = app::DumpJson(engine);
+  const std::size_t at = dump.find("\n\"state\":");
+  EXPECT_NE(at, std::string::npos);
+  return "frame " + std::to_string(engine.GetTime().frameCount) + dump.substr(at);
+}
+
+TEST_F(MotionTest, TheScriptedRoundLeavesTheSameStateEitherWay) {
+  const std::string full = StateOfTheScriptedRound(false);
+  ASSERT_NE(full.find("\"GameMain.Blockhight\""), std::string::npos);
+  EXPECT_EQ(StateOfTheScriptedRound(true), full);
+}
+
+// ---- The pause menu's switch ----
+
+TEST_F(MotionTest, ThePauseMenuSwitchTogglesTheStoredChoice) {
+  StartRound();
+  EXPECT_EQ(OverlayObject("MotionSwitch"), nullptr) << "a round that never paused keeps its overlay as it was";
+  OpenPause();
+  SceneObject* motion = OverlayObject("MotionSwitch");
+  ASSERT_NE(motion, nullptr);
+  ASSERT_TRUE(motion->ActiveInHierarchy());
+  EXPECT_EQ(engine::FindTextLabel(*motion)->text, MotionSwitch::offText);
+  // Every row inside the box, none over another.
+  engine::Vec2 boxAt, boxSize;
+  OverlayObject("PauseBox")->GetComponent<engine::RectTransform>()->CanvasRect(boxAt, boxSize);
+  float lastTop = boxAt.y + boxSize.y / 2;
+  for (const char* row : {"PauseTitle", "ResumeButton", "SoundSwitch", "MotionSwitch", "GiveUpButton"}) {
+    SCOPED_TRACE(row);
+    engine::Vec2 at, size;
+    OverlayObject(row)->GetComponent<engine::RectTransform>()->CanvasRect(at, size);
+    EXPECT_LE(at.y + size.y / 2, lastTop);
+    lastTop = at.y - size.y / 2;
+  }
+  EXPECT_GE(lastTop, boxAt.y - boxSize.y / 2);
+
+  Tap(*motion);
+  EXPECT_TRUE(Motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "1");
+  EXPECT_EQ(engine::FindTextLabel(*motion)->text, MotionSwitch::onText);
+  EXPECT_TRUE(engine_->Paused()) << "the menu stays";
+  Tap(*motion);
+  EXPECT_FALSE(Motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "0");
+  // Opening again builds no second switch.
+  engine_->RequestPause(false);
+  Frames(1);
+  OpenPause();
+  int switches = 0;
+  for (const auto& o : engine_->Overlay().Objects()) switches += !o->IsDestroyed() && o->name == "MotionSwitch";
+  EXPECT_EQ(switches, 1);
+}
+
+// ---- Words for assistive technology ----
+
+TEST_F(MotionTest, ARoundsEndIsSaidOnceWithItsPointsAndGold) {
+  StartRound();
+  SparksOfAPerfect();  // one point
+  const std::int64_t goldBefore = MenueMain::gameData->gold;
+  engine::Announce::Say("");
+  Miss();
+  ASSERT_TRUE(MenueMain::gameData);
+  const std::string said = engine::Announce::Last();
+  EXPECT_EQ(said, spoken::RoundEnd("You missed the platform", 1, MenueMain::gameData->gold - goldBefore,
+                                   MenueMain::gameData->gold));
+  EXPECT_EQ(said,
+            "You missed the platform. Points: 1. Gold earned: 1. Gold in all: " + std::to_string(goldBefore + 1) + ".");
+  engine::Announce::Focus("Play again");
+  Frames(30);
+  EXPECT_EQ(engine::Announce::Last(), "Play again") << "said once, not every frame";
+}
+
+TEST(Spoken, TextsInTheirPartsAndWithoutARecord) {
+  EXPECT_EQ(spoken::RoundEnd("You're broke", 0, 0, -1), "You're broke. Points: 0.");
+  EXPECT_EQ(spoken::RoundEnd("Done!", 3, 8, 20), "Done! Points: 3. Gold earned: 8. Gold in all: 20.");
+  EXPECT_EQ(spoken::Purchase(400, 600), "Bought for 400 gold. Gold left: 600.");
+}
+
+}  // namespace
