@@ -22,6 +22,7 @@
 #include "engine/sdl/CanvasDrawer.h"
 #include "engine/sdl/Gl.h"
 #include "engine/sdl/GlyphAtlas.h"
+#include "engine/sdl/KeyInput.h"
 #include "engine/sdl/Png.h"
 #include "engine/sdl/PointerInput.h"
 #include "engine/sdl/QuadBatch.h"
@@ -340,6 +341,7 @@ class WindowRun::Session {
 
   void Stop() {
     if (drawing_) engine::UrlOpener::SetHandler(nullptr);
+    if (sdlUp_ && !o_.leaveToExit) keys_.ClosePads();
     if (o_.leaveToExit) {
       // Deliberately not freed: the exit drops all of it at once.
       static_cast<void>(audio_.release());
@@ -421,16 +423,24 @@ class WindowRun::Session {
           const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
           if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
             SetFullscreen(surface.window, !(SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
-          } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && engine_.RequestPause(!engine_.Paused())) {
-            // The scene's pause menu took it.
-          } else if (k == SDLK_ESCAPE && (SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
-            SetFullscreen(surface.window, false);
           } else if (k == SDLK_m && !alt) {
             engine::AudioCues::SetMuted(!engine::AudioCues::Muted());
             audio.SetMuted(engine::AudioCues::Muted());
+          } else if (!o_.ignoreRealPointer) {
+            keys_.Handle(e);  // the game's keys: menus, pause and the key pointer
           }
           break;
         }
+        case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+          if (!o_.ignoreRealPointer) keys_.Handle(e);
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+          keys_.Handle(e);
+          break;
         case SDL_DROPFILE:
           // A file dropped onto the window: the lobby imports a save from it.
           if (e.drop.file) {
@@ -439,10 +449,15 @@ class WindowRun::Session {
           }
           break;
         default:
-          if (!o_.ignoreRealPointer) pointer_.Handle(e);
+          if (!o_.ignoreRealPointer) {
+            const PointerInput::Use use = pointer_.Handle(e);
+            if (use != PointerInput::Use::None) keys_.Controls().PointerUsed(use == PointerInput::Use::Press);
+          }
           break;
       }
-      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) audio.Gesture();
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+          e.type == SDL_CONTROLLERBUTTONDOWN)
+        audio.Gesture();
     }
     return true;
   }
@@ -482,6 +497,7 @@ class WindowRun::Session {
     if (paused) {
       if (!wasPaused_) {
         pointer_.Cancel();
+        keys_.Controls().Cancel();
         audio.SetPaused(true);
         wasPaused_ = true;
         // A round shows its own pause menu; elsewhere the plain dimmed screen.
@@ -508,12 +524,22 @@ class WindowRun::Session {
 
     pointer_.SetTouchMode(input.deviceType != engine::DeviceType::Desktop);
     pointer_.Apply(input);
+    if (!o_.ignoreRealPointer) {
+      engine::KeyControls::Clock clock;
+      clock.nowUs = engine_.GetTime().nowUs;
+      clock.frame = engine_.GetTime().frameCount;
+      clock.paused = engine_.Paused();
+      clock.togglePause = [this] { return engine_.RequestPause(!engine_.Paused()); };
+      keys_.Controls().BeforeFrame(input, clock);
+    }
     if (beforeFrame_ && !beforeFrame_(engine_)) return false;
     float step = static_cast<float>(dt);
     if (o_.atFrame && !o_.atFrame(engine_, step)) return false;
     dt = step;
     engine_.Frame(step);
     ++frames_;
+    // Gamepads start once the first frame is out, off the way to the first picture.
+    if (frames_ == 1) keys_.StartPads();
     if (audio.Muted() != engine::AudioCues::Muted()) audio.SetMuted(engine::AudioCues::Muted());
     for (const engine::AudioCue& cue : engine::AudioCues::Take()) audio.Play(cue.name, cue.pitch);
     // A change of scene (not the first one) comes in from dark; the pointer goes on as usual meanwhile.
@@ -571,6 +597,7 @@ class WindowRun::Session {
   const WindowOptions& o_;
   const BeforeFrame& beforeFrame_;
   PointerInput pointer_;
+  KeyInput keys_;
   RenderScale renderScale_;
   float deviceRatio_ = 0;
   std::shared_future<FontFiles> fonts_;
