@@ -311,6 +311,26 @@ bool ScriptRunner::Apply(const Command& c, engine::Engine& engine) {
   engine::Input& input = engine.GetInput();
   const float midY = static_cast<float>(input.screenHeight) / 2.0f;
   float x = 0;
+  // The script's own mouse or finger takes the pointer back from its keys.
+  switch (c.kind) {
+    case Kind::Press:
+    case Kind::PressWorld:
+    case Kind::Touch:
+    case Kind::TouchWorld:
+    case Kind::Click:
+      keys_.PointerUsed(true);
+      break;
+    case Kind::Move:
+    case Kind::MoveWorld:
+    case Kind::TouchMove:
+    case Kind::TouchMoveWorld:
+    case Kind::Release:
+    case Kind::TouchEnd:
+      keys_.PointerUsed(false);
+      break;
+    default:
+      break;
+  }
   switch (c.kind) {
     case Kind::Press:
       input.SetMouse({c.x, c.y}, true);

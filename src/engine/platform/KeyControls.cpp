@@ -342,7 +342,8 @@ void KeyControls::BeforeFrame(Input& in, const Clock& clock) {
   }
   nudges_ = 0;
   cursorX_ = std::clamp(cursorX_, 0.0f, width);
-  const float pointerX = std::min(cursorX_ + drag_, width);
+  // Let go where the pointer stood, as a finger lifts; back to the cursor after.
+  const float pointerX = !pressing && wrote_ && wroteDown_ ? wroteAt_.x : std::min(cursorX_ + drag_, width);
   in.keyCursor.shown = true;
   cursorWritten_ = true;
   in.keyCursor.at = {cursorX_, in.keyField.pressY};
