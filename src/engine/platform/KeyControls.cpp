@@ -289,6 +289,8 @@ void KeyControls::BeforeFrame(Input& in, const Clock& clock) {
   fieldWas_ = field;
 
   fresh_.fill(false);
+  // Like a key, a stick that leaves its rest in this batch moves the cursor from the next frame on.
+  const bool stickWasAtRest = std::fabs(stickX_) <= kStickDeadZone;
   for (const Event& e : events_) {
     if (e.source == kSources) {
       Stick(e.down ? e.value : stickX_, e.down ? stickY_ : e.value, in, clock, field);
@@ -333,7 +335,7 @@ void KeyControls::BeforeFrame(Input& in, const Clock& clock) {
     };
     if (held(kLeft) || held(kA) || held(kPadLeft)) dir -= 1;
     if (held(kRight) || held(kD) || held(kPadRight)) dir += 1;
-    if (dir == 0 && std::fabs(stickX_) > kStickDeadZone) {
+    if (dir == 0 && !stickWasAtRest && std::fabs(stickX_) > kStickDeadZone) {
       dir = std::copysign((std::fabs(stickX_) - kStickDeadZone) / (1 - kStickDeadZone), stickX_);
     }
     cursorX_ += (dir * kCursorSpeed * seconds + static_cast<float>(nudges_) * kCursorStep) * perUnit;
