@@ -37,7 +37,7 @@ void KeyCursor::MakeMarker() {
     r->SetSharedMaterial(material);
   };
   // A thin line where the block will start, with a bead at the height it is drawn at.
-  part("KeyCursorLine", {0, (kLineAbove - kLineBelow) / 2, 0}, {0.07f, kLineAbove + kLineBelow, 1});
+  part("KeyCursorLine", {0, (kLineAbove - kLineBelow) / 2, 0}, {0.1f, kLineAbove + kLineBelow, 1});
   part("KeyCursorBead", {0, 0, 0}, {0.3f, 0.3f, 1});
   marker_o = marker;
 }
