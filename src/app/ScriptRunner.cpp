@@ -129,6 +129,11 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
       {"waitms", Kind::WaitMs, 1},
       {"load", Kind::Load, -1},
       {"dump", Kind::Dump, -1},
+      {"keydown", Kind::KeyDown, -1},
+      {"keyup", Kind::KeyUp, -1},
+      {"paddown", Kind::PadDown, -1},
+      {"padup", Kind::PadUp, -1},
+      {"padaxis", Kind::PadAxis, 2},
   };
 
   ScriptRunner runner;
@@ -189,6 +194,22 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
           bad(lineNo, "device must be desktop, handheld or other, not " + Quoted(c.text));
           continue;
         }
+      } else if (c.kind == Kind::KeyDown || c.kind == Kind::KeyUp) {
+        const auto key = engine::KeyControls::KeyNamed(rest);
+        if (!key) {
+          bad(lineNo, "no key named " + Quoted(rest) + " (keys: " + engine::KeyControls::KeyNames() + ")");
+          continue;
+        }
+        c.key = *key;
+        runner.usesKeys_ = true;
+      } else if (c.kind == Kind::PadDown || c.kind == Kind::PadUp) {
+        const auto button = engine::KeyControls::ButtonNamed(rest);
+        if (!button) {
+          bad(lineNo, "no pad button named " + Quoted(rest) + " (buttons: " + engine::KeyControls::ButtonNames() + ")");
+          continue;
+        }
+        c.button = *button;
+        runner.usesKeys_ = true;
       }
       runner.commands_.push_back(std::move(c));
       continue;
@@ -207,6 +228,18 @@ std::optional<ScriptRunner> ScriptRunner::Parse(std::string_view text, std::stri
     } else if (c.kind == Kind::WaitMs) {
       ok = ToMicros(args[0], c.count);
       if (!ok) bad(lineNo, "waitms needs milliseconds from 0 to 1000000000, not " + Quoted(args[0]));
+    } else if (c.kind == Kind::PadAxis) {
+      const auto axis = engine::KeyControls::AxisNamed(args[0]);
+      if (!axis) {
+        ok = false;
+        bad(lineNo, "padaxis: no axis named " + Quoted(args[0]) + " (axes: leftx, lefty)");
+      } else if (!ToFloat(args[1], c.x) || c.x < -1 || c.x > 1) {
+        ok = false;
+        bad(lineNo, "padaxis needs a value from -1 to 1, not " + Quoted(args[1]));
+      } else {
+        c.axis = *axis;
+        runner.usesKeys_ = true;
+      }
     } else {
       float* slots[2] = {&c.x, &c.y};
       for (std::size_t i = 0; i < args.size() && ok; ++i) {
@@ -278,6 +311,26 @@ bool ScriptRunner::Apply(const Command& c, engine::Engine& engine) {
   engine::Input& input = engine.GetInput();
   const float midY = static_cast<float>(input.screenHeight) / 2.0f;
   float x = 0;
+  // The script's own mouse or finger takes the pointer back from its keys.
+  switch (c.kind) {
+    case Kind::Press:
+    case Kind::PressWorld:
+    case Kind::Touch:
+    case Kind::TouchWorld:
+    case Kind::Click:
+      keys_.PointerUsed(true);
+      break;
+    case Kind::Move:
+    case Kind::MoveWorld:
+    case Kind::TouchMove:
+    case Kind::TouchMoveWorld:
+    case Kind::Release:
+    case Kind::TouchEnd:
+      keys_.PointerUsed(false);
+      break;
+    default:
+      break;
+  }
   switch (c.kind) {
     case Kind::Press:
       input.SetMouse({c.x, c.y}, true);
@@ -314,10 +367,16 @@ bool ScriptRunner::Apply(const Command& c, engine::Engine& engine) {
       input.deviceType = c.device;
       return true;
     case Kind::Click: {
+      // The scene's own controls first, then the screen furniture over it (the pause menu).
       engine::SceneObject* obj = engine.CurrentScene().Find(c.text);
+      engine::UiSystem* ui = &engine.Ui();
+      if (!obj || obj->IsDestroyed()) {
+        obj = engine.Overlay().Find(c.text);
+        ui = &engine.OverlayUi();
+      }
       if (!obj || obj->IsDestroyed()) return Fail(c, "no object named " + Quoted(c.text));
       engine::Vec2 centre;
-      if (!engine.Ui().ScreenCentre(*obj, centre, input.screenWidth, input.screenHeight))
+      if (!ui->ScreenCentre(*obj, centre, input.screenWidth, input.screenHeight))
         return Fail(c, Quoted(c.text) + " is not a control on a canvas");
       releaseByTouch_ = input.deviceType != engine::DeviceType::Desktop;
       if (releaseByTouch_)
@@ -337,6 +396,17 @@ bool ScriptRunner::Apply(const Command& c, engine::Engine& engine) {
       if (!WriteDump(engine, c.text, err)) return Fail(c, err);
       return true;
     }
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+      keys_.OnKey(c.key, c.kind == Kind::KeyDown);
+      return true;
+    case Kind::PadDown:
+    case Kind::PadUp:
+      keys_.OnButton(c.button, c.kind == Kind::PadDown);
+      return true;
+    case Kind::PadAxis:
+      keys_.OnAxis(c.axis, c.x);
+      return true;
     case Kind::Wait:
     case Kind::WaitMs:
       return true;  // handled by BeforeFrame
@@ -345,6 +415,20 @@ bool ScriptRunner::Apply(const Command& c, engine::Engine& engine) {
 }
 
 bool ScriptRunner::BeforeFrame(engine::Engine& engine) {
+  const bool more = Step(engine);
+  if (usesKeys_) {
+    // After the step, so keys take effect in the frame that follows the command.
+    engine::KeyControls::Clock clock;
+    clock.nowUs = engine.GetTime().nowUs;
+    clock.frame = engine.GetTime().frameCount;
+    clock.paused = engine.Paused();
+    clock.togglePause = [&engine] { return engine.RequestPause(!engine.Paused()); };
+    keys_.BeforeFrame(engine.GetInput(), clock);
+  }
+  return more;
+}
+
+bool ScriptRunner::Step(engine::Engine& engine) {
   AgeTouch(engine);
   if (Failed()) return false;
   if (releasePending_) {

@@ -6,6 +6,10 @@
 //   touchw WX | touchmovew WX           one finger (toucht is the same as touchw)
 //   device desktop|handheld|other
 //   click NAME                          press on the control's centre, release next frame
+//                                       (a control of the scene, else of its overlay)
+//   keydown KEY | keyup KEY             a key by its name ("Space", "Left Shift")
+//   paddown BUTTON | padup BUTTON       a gamepad button ("a", "dpleft")
+//   padaxis leftx|lefty VALUE           the left stick, -1 to 1 (y grows downward)
 //   wait N | waitms MS                  frames, virtual milliseconds
 //   load SCENE | dump FILE
 //
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
+#include "engine/platform/KeyControls.h"
 
 namespace engine {
 class Engine;
@@ -66,6 +71,11 @@ class ScriptRunner {
     WaitMs,
     Load,
     Dump,
+    KeyDown,
+    KeyUp,
+    PadDown,
+    PadUp,
+    PadAxis,
   };
   struct Command {
     int line = 0;
@@ -74,9 +84,13 @@ class ScriptRunner {
     std::int64_t count = 0;  // frames, or microseconds for waitms
     engine::DeviceType device = engine::DeviceType::Desktop;
     std::string text;  // object name, scene or file
+    engine::Key key = engine::Key::Space;
+    engine::PadButton button = engine::PadButton::A;
+    engine::PadAxis axis = engine::PadAxis::LeftX;
   };
 
   ScriptRunner() = default;
+  bool Step(engine::Engine& engine);
   bool Apply(const Command& c, engine::Engine& engine);
   bool WorldToScreenX(const Command& c, engine::Engine& engine, float& x);
   void SetTouch(engine::Engine& engine, engine::Vec2 pos, engine::TouchPhase phase);
@@ -92,6 +106,9 @@ class ScriptRunner {
   bool releaseByTouch_ = false;
   engine::Vec2 releaseAt_{};
   std::optional<engine::Touch> touch_;  // the scripted finger, if any
+  // The script's keyboard and gamepad, read as the real ones are.
+  engine::KeyControls keys_;
+  bool usesKeys_ = false;
   std::string error_;
 };
 

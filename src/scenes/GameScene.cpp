@@ -13,6 +13,7 @@
 #include "engine/ui/Ui.h"
 #include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "round/KeyCursor.h"
 #include "round/RoundState.h"
 #include "scenes/Art.h"
 #include "scenes/BlockSetup.h"
@@ -259,4 +260,9 @@ void BuildGameScene(engine::Scene& scene) {
   hud.lostPopup->SetActive(false);
   BuildRoundOverlay(scene, *game);
   MakeNoticeBanner(scene, *hud.canvas);
+
+  // Last, so it reads the round's state after the controller's frame.
+  auto* keys = round->AddComponent<KeyCursor>();
+  keys->game = game;
+  keys->mainCamera = camera;
 }

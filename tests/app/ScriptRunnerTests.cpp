@@ -9,6 +9,8 @@
 #include "engine/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "round/GameRoundFixture.h"
+#include "round/KeyCursor.h"
 
 namespace {
 
@@ -200,6 +202,16 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirLineNumbers) {
       {"click # only a comment", "script:1: click needs an argument"},
       {"load\n", "script:1: load needs an argument"},
       {"Press 1 2", "script:1: unknown command \"Press\""},
+      {"keydown", "script:1: keydown needs an argument"},
+      {"keydown Spcae", "script:1: no key named \"Spcae\" (keys: Left, Right,"},
+      {"keyup Q", "script:1: no key named \"Q\""},
+      {"paddown", "script:1: paddown needs an argument"},
+      {"padup z", "script:1: no pad button named \"z\" (buttons: a, b,"},
+      {"padaxis leftx", "script:1: padaxis takes 2 arguments, got 1"},
+      {"padaxis rightx 0.5", "script:1: padaxis: no axis named \"rightx\""},
+      {"padaxis leftx 1.5", "script:1: padaxis needs a value from -1 to 1, not \"1.5\""},
+      {"padaxis lefty -32768", "script:1: padaxis needs a value from -1 to 1"},
+      {"padaxis lefty nan", "script:1: padaxis needs a value"},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -323,3 +335,218 @@ TEST_F(ScriptTest, WorldCommandsNeedACamera) {
 }
 
 }  // namespace
+
+// ---- Keyboard, switch and gamepad ----
+
+namespace {
+
+// The menu commands of each frame, read right after the script wrote them.
+std::vector<std::vector<engine::NavAction>> NavsOf(ScriptRunner& script, engine::Engine& engine, int extra = 0) {
+  std::vector<std::vector<engine::NavAction>> out;
+  while (out.size() < 400) {
+    if (!script.BeforeFrame(engine) && extra-- <= 0) break;
+    out.push_back(engine.GetInput().NavActions());
+    engine.Frame(kDt);
+  }
+  return out;
+}
+
+std::vector<engine::NavAction> Flat(const std::vector<std::vector<engine::NavAction>>& frames) {
+  std::vector<engine::NavAction> all;
+  for (const auto& f : frames) all.insert(all.end(), f.begin(), f.end());
+  return all;
+}
+
+}  // namespace
+
+TEST_F(ScriptTest, KeysAndButtonsAreMenuCommandsWhereNoPlayFieldTakesThem) {
+  using engine::NavAction;
+  const struct {
+    const char* script;
+    std::vector<NavAction> expected;
+  } cases[] = {
+      {"keydown Tab\nkeyup Tab\n", {NavAction::Next}},
+      {"keydown Left Shift\nkeydown tab\nkeyup Tab\nkeyup Left Shift\nkeydown Tab\n",
+       {NavAction::Previous, NavAction::Next}},
+      {"keydown Return\nkeydown Space\nkeydown Keypad Enter\n", {NavAction::Press, NavAction::Press}},
+      {"keydown Escape\nkeydown Backspace\nkeydown AC Back\n", {NavAction::Back, NavAction::Back, NavAction::Back}},
+      {"keydown Left\nkeydown Right\nkeydown Up\nkeydown Down\n",
+       {NavAction::Left, NavAction::Right, NavAction::Up, NavAction::Down}},
+      {"paddown a\npaddown b\npaddown back\npaddown start\n", {NavAction::Press, NavAction::Back, NavAction::Back}},
+      {"paddown dpleft\npadup dpleft\npaddown dpleft\npaddown dpdown\n",
+       {NavAction::Left, NavAction::Left, NavAction::Down}},
+      // The stick counts past half-way, once until it comes back, in both directions of both axes.
+      {"padaxis leftx 0.3\npadaxis leftx 0.6\npadaxis leftx 0.9\npadaxis leftx 0.45\npadaxis leftx -1\n"
+       "padaxis leftx 0\npadaxis lefty 1\npadaxis lefty -0.7\n",
+       {NavAction::Right, NavAction::Left, NavAction::Down, NavAction::Up}},
+      // Keys that only move the cursor mean nothing to the menus.
+      {"keydown A\nkeydown D\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ScriptRunner script = Parse(c.script);
+    EXPECT_EQ(Flat(NavsOf(script, engine)), c.expected);
+  }
+}
+
+TEST_F(ScriptTest, AHeldDirectionRepeatsAfterAPauseAndStopsWhenLetGo) {
+  // 0.02 s frames: the first repeat 0.4 s after the press, then every 0.12 s.
+  ScriptRunner script = Parse("keydown Down\nwait 40\nkeyup Down\nwait 20\n");
+  const auto frames = NavsOf(script, engine);
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    for (engine::NavAction a : frames[i]) {
+      EXPECT_EQ(a, engine::NavAction::Down);
+      at.push_back(i);
+    }
+  }
+  EXPECT_EQ(at, (std::vector<std::size_t>{0, 20, 26, 32, 38}));
+}
+
+// A round played by keys and buttons. World x = screen x / 32 - 16 here.
+class KeyPlay : public GameRoundFixture {
+ protected:
+  ScriptRunner Script(const std::string& text) {
+    std::string error;
+    auto r = ScriptRunner::Parse(text, error);
+    EXPECT_TRUE(r) << error;
+    return r ? std::move(*r) : *ScriptRunner::Parse("", error);
+  }
+  // Runs the script to its end, or until `until` holds.
+  int Play(ScriptRunner& script, const std::function<bool()>& until = {}) {
+    int frames = 0;
+    while (script.BeforeFrame(*engine_)) {
+      engine_->Frame(kDt);
+      ++frames;
+      if (until && until()) break;
+    }
+    EXPECT_FALSE(script.Failed()) << script.Error();
+    return frames;
+  }
+  KeyCursor& Cursor() { return *Object("GameMain").GetComponent<KeyCursor>(); }
+  // The round, with one frame more so that the play field reports the test's camera.
+  void StartRound(bool holdBase = true) {
+    GameRoundFixture::StartRound(holdBase);
+    Frames(1);
+  }
+};
+
+TEST_F(KeyPlay, SpaceAlonePlaysAWholeRound) {
+  StartRound(/*holdBase=*/false);
+  EXPECT_EQ(Cursor().marker_o.Get(), nullptr) << "no cursor before a key is used";
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "keydown Space\nwait 40\nkeyup Space\nwait 80\n";
+  ScriptRunner script = Script(text);
+  bool cursorSeen = false;
+  float highest = GameMain::Blockhight;
+  Play(script, [&] {
+    cursorSeen = cursorSeen || Cursor().MarkerShown();
+    highest = std::max(highest, GameMain::Blockhight);
+    return UiController::RoundOver();
+  });
+  EXPECT_TRUE(cursorSeen);
+  EXPECT_GT(highest, 2.5f) << "no block landed";
+  EXPECT_LT(UiController::Money, 1000.0);
+  EXPECT_TRUE(UiController::RoundOver()) << "the round never ended";
+  Frames(1);
+  EXPECT_FALSE(Cursor().MarkerShown()) << "the cursor stays up after the round";
+}
+
+TEST_F(KeyPlay, AHeldPressSizesFourUnitsASecondOnEveryDevice) {
+  for (const char* device : {"desktop", "handheld"}) {
+    for (const auto& [press, release] :
+         {std::pair{"keydown Space", "keyup Space"}, std::pair{"keydown Return", "keyup Return"},
+          std::pair{"paddown a", "padup a"}}) {
+      SCOPED_TRACE(std::string(device) + ", " + press);
+      StartRound();
+      ScriptRunner script =
+          Script(std::string("device ") + device + "\n" + press + "\nwait 50\n" + release + "\nwait 2\n");
+      Play(script);
+      // Pressed at the cursor (world 0 at first), let go one second later.
+      EXPECT_EQ(Game().startPosition, -2000.0f) << "the block was not dropped";
+      EXPECT_DOUBLE_EQ(GameMain::lastCost, 4 * GameMain::costProMeter + GameMain::extraCost);
+      EXPECT_DOUBLE_EQ(UiController::Money, 1000 - GameMain::lastCost);
+      ResetGameClassState();
+    }
+  }
+}
+
+TEST_F(KeyPlay, TheCursorMovesByKeysPadAndStickAndAPressStartsThere) {
+  const struct {
+    const char* script;
+    float worldX;
+  } cases[] = {
+      // A tap steps 0.25; held, 8 units a second from the next frame.
+      {"keydown Right\nwait 49\nkeyup Right\n", 0.25f + 49 * 0.16f},
+      {"keydown D\nwait 49\nkeyup D\n", 0.25f + 49 * 0.16f},
+      {"paddown dpright\nwait 49\npadup dpright\n", 0.25f + 49 * 0.16f},
+      {"keydown Left\nwait 24\nkeyup Left\n", -(0.25f + 24 * 0.16f)},
+      {"keydown A\nkeyup A\nkeydown A\nkeyup A\n", -0.5f},
+      {"paddown dpleft\npadup dpleft\n", -0.25f},
+      // The stick: in proportion past its dead zone, no step.
+      {"padaxis leftx 1\nwait 49\npadaxis leftx 0\n", 49 * 0.16f},
+      {"padaxis leftx -0.625\nwait 10\npadaxis leftx 0\n", -10 * 0.08f},
+      // Off the screen's edge it stops: x 16 is the right edge.
+      {"keydown Right\nwait 200\nkeyup Right\n", 16.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    StartRound();
+    ScriptRunner script = Script(std::string(c.script) + "keydown Space\nwait 1\n");
+    Play(script);
+    ASSERT_NE(InHand(), nullptr);
+    EXPECT_NEAR(Game().startPosition, c.worldX, 0.02f);
+    EXPECT_TRUE(Cursor().MarkerShown());
+    EXPECT_NEAR(Cursor().marker_o->GetTransform().Position().x, c.worldX, 0.02f);
+    ResetGameClassState();
+  }
+}
+
+TEST_F(KeyPlay, EscapeBackspaceAndPadButtonsOpenAndCloseThePauseMenu) {
+  for (const char* key : {"keydown Escape\nkeyup Escape", "keydown Backspace\nkeyup Backspace", "paddown b\npadup b",
+                          "paddown start\npadup start"}) {
+    SCOPED_TRACE(key);
+    StartRound();
+    ScriptRunner open = Script(std::string(key) + "\n");
+    Play(open);
+    EXPECT_TRUE(engine_->Paused());
+    ScriptRunner close = Script(std::string(key) + "\n");
+    Play(close);
+    EXPECT_FALSE(engine_->Paused());
+    ResetGameClassState();
+  }
+}
+
+TEST_F(KeyPlay, APressHeldIntoThePauseIsLetGoAndTheMouseTakesThePointerBack) {
+  StartRound();
+  ScriptRunner script = Script(
+      "keydown Space\nwait 10\nkeydown Escape\nwait 3\nkeyup Escape\nkeydown Escape\nkeyup Space\nwait 2\n"
+      "press 100 256\nwait 1\n");
+  struct Frame {
+    bool paused, down, marker;
+    engine::Vec2 mouse;
+  };
+  std::vector<Frame> frames;
+  Play(script, [&] {
+    const engine::Input& in = engine_->GetInput();
+    frames.push_back({engine_->Paused(), in.MouseButton(0), Cursor().MarkerShown(), in.MousePosition()});
+    return false;
+  });
+  ASSERT_EQ(frames.size(), 22u);
+  EXPECT_TRUE(frames[5].down && frames[5].marker);
+  EXPECT_TRUE(frames[11].paused);
+  EXPECT_FALSE(frames[13].down) << "the key pointer still holds a press under the pause menu";
+  EXPECT_FALSE(frames[16].paused);
+  EXPECT_EQ(Game().startPosition, -2000.0f) << "the block let go of in the pause is dropped";
+  // The mouse (here the script's) hides the cursor and owns the pointer.
+  EXPECT_FALSE(frames[21].marker);
+  EXPECT_EQ(frames[21].mouse, (engine::Vec2{100, 256}));
+  EXPECT_TRUE(frames[21].down);
+}
+
+TEST_F(KeyPlay, ClickReachesTheRoundOverlaysControls) {
+  StartRound();
+  ScriptRunner script = Script("click PauseButton\nwait 1\n");
+  Play(script);
+  EXPECT_TRUE(engine_->Paused()) << "the overlay's pause button was not pressed";
+}

@@ -4,6 +4,7 @@
 // y growing upward.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -24,6 +25,22 @@ struct Insets {
 // What the keyboard, a switch or a gamepad asked the menus for, in the
 // game's own terms: the front end and scripts translate keys and buttons.
 enum class NavAction { Next, Previous, Up, Down, Left, Right, Press, Back };
+
+// What a play field tells the key pointer (KeyControls), written by the
+// field's scene in every frame that it takes keys, read before the next.
+struct KeyField {
+  std::int64_t frame = -1;  // the frame that wrote it; older means no field takes keys
+  float pixelsPerUnit = 0;  // screen pixels per world unit along x
+  float homeX = 0;          // where the cursor first appears
+  float pressY = 0;         // the screen y at which the key pointer presses
+  bool drawing = false;     // a block is in hand: a held press moves the pointer on
+};
+
+// The key cursor: the screen point at which a key press starts a block.
+struct KeyCursor {
+  bool shown = false;
+  Vec2 at{};
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -61,6 +78,11 @@ class Input {
   void PushNav(NavAction a) { nav_.push_back(a); }
   const std::vector<NavAction>& NavActions() const { return nav_; }
   void ClearNav() { nav_.clear(); }
+
+  // Written by the play field, read by KeyControls before the next frame.
+  KeyField keyField{};
+  // Written by KeyControls; the play field draws it.
+  KeyCursor keyCursor{};
 
   // Screen size in pixels, for cameras and the canvas.
   int screenWidth = 1280;

@@ -19,248 +19,22 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Fade.h"
 #include "engine/sdl/Audio.h"
-#include "engine/sdl/CanvasDrawer.h"
+#include "engine/sdl/Drawing.h"
 #include "engine/sdl/Gl.h"
+#include "engine/sdl/GlSurface.h"
 #include "engine/sdl/GlyphAtlas.h"
-#include "engine/sdl/Png.h"
+#include "engine/sdl/KeyInput.h"
 #include "engine/sdl/PointerInput.h"
 #include "engine/sdl/QuadBatch.h"
 #include "engine/sdl/RenderScale.h"
+#include "engine/sdl/Screenshot.h"
 #include "engine/sdl/TextureCache.h"
 #include "engine/sdl/WorldDrawer.h"
 
 namespace engine::sdl {
 namespace {
 
-struct ContextKind {
-  GlFlavour flavour;
-  const char* name;
-  int major, minor, profile;
-};
-
-constexpr ContextKind kContexts[] = {
-    {GlFlavour::Core33, "gl33", 3, 3, SDL_GL_CONTEXT_PROFILE_CORE},
-    {GlFlavour::Es3, "es3", 3, 0, SDL_GL_CONTEXT_PROFILE_ES},
-    {GlFlavour::Legacy21, "gl21", 2, 1, 0},
-};
-
-// The window and its GL context, created together: some drivers tie a
-// window to the kind of context it was made for, so each try gets a new one.
-struct Surface {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  GlApi gl;
-
-  ~Surface() { Destroy(); }
-
-  bool TryCreate(const ContextKind& k, const WindowOptions& o, int samples, std::string& error) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, k.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, k.minor);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // With the world in its own target, the screen itself needs no depth.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.adaptiveWorldScale ? 0 : 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Tower", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(o.width, 1),
-                              std::max(o.height, 1), flags);
-    if (!window) {
-      error = SDL_GetError();
-      return false;
-    }
-    context = SDL_GL_CreateContext(window);
-    if (!context || SDL_GL_MakeCurrent(window, context) != 0 || !gl.Load(k.flavour, error)) {
-      if (error.empty()) error = SDL_GetError();
-      Destroy();
-      return false;
-    }
-    return true;
-  }
-
-  void Destroy() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    context = nullptr;
-    window = nullptr;
-  }
-
-  // GL 3.3 core, then GL ES 3, then GL 2.1; TOWER_GL=gl33|es3|gl21 picks one.
-  // A plain context first: a software renderer pays for multisampling several
-  // times over (and its first multisampled context alone costs ~200 ms), so
-  // only a real GPU is asked again for one with multisampling.
-  bool Create(const WindowOptions& o, std::string& error) {
-    const char* forced = std::getenv("TOWER_GL");
-    for (const ContextKind& k : kContexts) {
-      if (forced && *forced && std::string(forced) != k.name) continue;
-      std::string why;
-      if (!TryCreate(k, o, 0, why)) {
-        error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
-        continue;
-      }
-      const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
-      const std::string r = renderer ? renderer : "";
-      const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
-                            r.find("SwiftShader") != std::string::npos;
-      if (software) return true;
-      Destroy();
-      if (TryCreate(k, o, 4, why)) return true;
-      if (TryCreate(k, o, 0, why)) return true;
-      error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
-    }
-    return false;
-  }
-};
-
 bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
-
-// Everything that draws; destroyed before the GL context goes.
-struct Drawing {
-  explicit Drawing(const GlApi& gl)
-      : gl(gl), atlas(gl), textures(gl), world(gl, indices, quads, atlas, textures), canvas(quads, atlas, textures) {}
-  const GlApi& gl;
-  QuadIndices indices;
-  QuadBatch quads;
-  GlyphAtlas atlas;
-  TextureCache textures;
-  WorldDrawer world;
-  CanvasDrawer canvas;
-  WorldTarget worldTarget{gl};
-  GLuint vertexArray = 0;
-
-  ~Drawing() {
-    Settle();
-    if (vertexArray) gl.DeleteVertexArrays(1, &vertexArray);
-  }
-
-  // The shader programs and the glyph atlas are set up on a worker thread
-  // that holds the GL context meanwhile, so the scene's first frame is made
-  // alongside; the first Frame takes the context back. False when they
-  // cannot be built here and now (no thread to be had and the build failed).
-  bool StartInit(SDL_Window* window, SDL_GLContext context, FontFiles fonts, std::string& error) {
-    fonts_ = std::move(fonts);
-    atlas.beforeReset = [this] { quads.Flush(); };
-    window_ = window;
-    context_ = context;
-    SDL_GL_MakeCurrent(window, nullptr);
-    builder_ = SDL_CreateThread(&Drawing::BuildOnWorker, "gl-programs", this);
-    if (builder_) return true;
-    SDL_GL_MakeCurrent(window, context);
-    built_ = Build(buildError_);
-    for (const std::string& p : atlas.Problems()) Log::Error(p);
-    error = buildError_;
-    return built_;
-  }
-
-  // Has the context on this thread and the programs built; logs and ends the run when they could not be.
-  bool Ready() {
-    if (builder_) {
-      Settle();
-      for (const std::string& p : atlas.Problems()) Log::Error(p);
-      if (!built_) {
-        Log::Error("cannot set up drawing: " + buildError_);
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    }
-    return built_;
-  }
-
-  // `worldFraction` up to 1: the world drawn into its own target with that
-  // share of the pixels along each side, stretched over the screen; the canvas
-  // at full density. Above 1: the world straight onto the screen.
-  void Frame(engine::Scene& scene, int w, int h, bool paused, engine::Scene* overlay = nullptr, float fade = 0,
-             float worldFraction = 2) {
-    if (!Ready()) return;
-    gl.Enable(GL_BLEND);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const float k = std::min(worldFraction, 1.0f);
-    const int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * k)));
-    const int fh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * k)));
-    if (worldFraction <= 1.0f && worldTarget.Begin(fw, fh)) {
-      world.Draw(scene, fw, fh);
-      worldTarget.End(quads, w, h);
-    } else {
-      gl.Viewport(0, 0, w, h);
-      world.Draw(scene, w, h);
-    }
-    canvas.Draw(scene, w, h);
-    if (overlay) canvas.Draw(*overlay, w, h);
-    if (fade > 0) DrawFade(w, h, fade);
-    if (paused) canvas.DrawOverlay("Paused", w, h);
-    textures.Collect();
-  }
-
-  void DrawFade(int w, int h, float alpha) {
-    float proj[16];
-    OrthoMatrix(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1, proj);
-    quads.Begin(proj);
-    const engine::Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
-    const engine::Color c{0.04f, 0.04f, 0.08f, alpha};
-    canvas.Shape(half, half, 0, c, c, 0, 1);
-    quads.Flush();
-  }
-
- private:
-  bool Build(std::string& error) {
-    // Core and ES contexts need a vertex array bound; one serves for everything.
-    if (gl.flavour != GlFlavour::Legacy21) {
-      gl.GenVertexArrays(1, &vertexArray);
-      gl.BindVertexArray(vertexArray);
-    }
-    indices.Init(gl);
-    atlas.Init(std::move(fonts_));
-    return quads.Init(gl, indices, error) && world.Init(error);
-  }
-
-  static int BuildOnWorker(void* self) {
-    auto* d = static_cast<Drawing*>(self);
-    SDL_GL_MakeCurrent(d->window_, d->context_);
-    d->built_ = d->Build(d->buildError_);
-    SDL_GL_MakeCurrent(d->window_, nullptr);
-    return 0;
-  }
-
-  // Waits for the worker and takes the context back.
-  void Settle() {
-    if (!builder_) return;
-    SDL_WaitThread(builder_, nullptr);
-    builder_ = nullptr;
-    SDL_GL_MakeCurrent(window_, context_);
-  }
-
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  SDL_Thread* builder_ = nullptr;
-  FontFiles fonts_;
-  bool built_ = false;
-  std::string buildError_;
-};
-
-bool Screenshot(const GlApi& gl, int w, int h, const std::string& path, std::string& error) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl.Finish();
-  gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  // GL's rows go bottom up, a PNG's top down.
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
-    std::uint8_t* dst = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
-    for (int x = 0; x < w; ++x) {
-      dst[x * 3 + 0] = src[x * 4 + 0];
-      dst[x * 3 + 1] = src[x * 4 + 1];
-      dst[x * 3 + 2] = src[x * 4 + 2];
-    }
-  }
-  return WritePng(path, w, h, rgb, error);
-}
 
 }  // namespace
 
@@ -340,6 +114,7 @@ class WindowRun::Session {
 
   void Stop() {
     if (drawing_) engine::UrlOpener::SetHandler(nullptr);
+    if (sdlUp_ && !o_.leaveToExit) keys_.ClosePads();
     if (o_.leaveToExit) {
       // Deliberately not freed: the exit drops all of it at once.
       static_cast<void>(audio_.release());
@@ -421,16 +196,24 @@ class WindowRun::Session {
           const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
           if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
             SetFullscreen(surface.window, !(SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
-          } else if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && engine_.RequestPause(!engine_.Paused())) {
-            // The scene's pause menu took it.
-          } else if (k == SDLK_ESCAPE && (SDL_GetWindowFlags(surface.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
-            SetFullscreen(surface.window, false);
           } else if (k == SDLK_m && !alt) {
             engine::AudioCues::SetMuted(!engine::AudioCues::Muted());
             audio.SetMuted(engine::AudioCues::Muted());
+          } else if (!o_.ignoreRealPointer) {
+            keys_.Handle(e);  // the game's keys: menus, pause and the key pointer
           }
           break;
         }
+        case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+          if (!o_.ignoreRealPointer) keys_.Handle(e);
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+          keys_.Handle(e);
+          break;
         case SDL_DROPFILE:
           // A file dropped onto the window: the lobby imports a save from it.
           if (e.drop.file) {
@@ -439,10 +222,15 @@ class WindowRun::Session {
           }
           break;
         default:
-          if (!o_.ignoreRealPointer) pointer_.Handle(e);
+          if (!o_.ignoreRealPointer) {
+            const PointerInput::Use use = pointer_.Handle(e);
+            if (use != PointerInput::Use::None) keys_.Controls().PointerUsed(use == PointerInput::Use::Press);
+          }
           break;
       }
-      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) audio.Gesture();
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+          e.type == SDL_CONTROLLERBUTTONDOWN)
+        audio.Gesture();
     }
     return true;
   }
@@ -482,6 +270,7 @@ class WindowRun::Session {
     if (paused) {
       if (!wasPaused_) {
         pointer_.Cancel();
+        keys_.Controls().Cancel();
         audio.SetPaused(true);
         wasPaused_ = true;
         // A round shows its own pause menu; elsewhere the plain dimmed screen.
@@ -508,12 +297,22 @@ class WindowRun::Session {
 
     pointer_.SetTouchMode(input.deviceType != engine::DeviceType::Desktop);
     pointer_.Apply(input);
+    if (!o_.ignoreRealPointer) {
+      engine::KeyControls::Clock clock;
+      clock.nowUs = engine_.GetTime().nowUs;
+      clock.frame = engine_.GetTime().frameCount;
+      clock.paused = engine_.Paused();
+      clock.togglePause = [this] { return engine_.RequestPause(!engine_.Paused()); };
+      keys_.Controls().BeforeFrame(input, clock);
+    }
     if (beforeFrame_ && !beforeFrame_(engine_)) return false;
     float step = static_cast<float>(dt);
     if (o_.atFrame && !o_.atFrame(engine_, step)) return false;
     dt = step;
     engine_.Frame(step);
     ++frames_;
+    // Gamepads start once the first frame is out, off the way to the first picture.
+    if (frames_ == 1) keys_.StartPads();
     if (audio.Muted() != engine::AudioCues::Muted()) audio.SetMuted(engine::AudioCues::Muted());
     for (const engine::AudioCue& cue : engine::AudioCues::Take()) audio.Play(cue.name, cue.pitch);
     // A change of scene (not the first one) comes in from dark; the pointer goes on as usual meanwhile.
@@ -571,6 +370,7 @@ class WindowRun::Session {
   const WindowOptions& o_;
   const BeforeFrame& beforeFrame_;
   PointerInput pointer_;
+  KeyInput keys_;
   RenderScale renderScale_;
   float deviceRatio_ = 0;
   std::shared_future<FontFiles> fonts_;

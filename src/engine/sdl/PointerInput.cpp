@@ -43,16 +43,16 @@ int PointerInput::FreeFingerId() const {
   }
 }
 
-void PointerInput::Handle(const SDL_Event& e) {
+PointerInput::Use PointerInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (touchMode_) return;
+      if (touchMode_) return Use::None;
       mouse_ = MousePoint(e.motion.x, e.motion.y);
       mouseDirty_ = true;
-      return;
+      return Use::Move;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (touchMode_ || e.button.button != SDL_BUTTON_LEFT) return;
+      if (touchMode_ || e.button.button != SDL_BUTTON_LEFT) return Use::None;
       mouse_ = MousePoint(e.button.x, e.button.y);
       mouseDirty_ = true;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -64,11 +64,11 @@ void PointerInput::Handle(const SDL_Event& e) {
       } else {
         mouseDown_ = false;
       }
-      return;
+      return e.type == SDL_MOUSEBUTTONDOWN ? Use::Press : Use::Move;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      if (!touchMode_) return;
+      if (!touchMode_) return Use::None;
       const engine::Vec2 p = FingerPoint(e.tfinger.x, e.tfinger.y);
       Finger* f = FindFinger(e.tfinger.fingerId);
       if (e.type == SDL_FINGERDOWN && !f) {
@@ -83,10 +83,10 @@ void PointerInput::Handle(const SDL_Event& e) {
         if (e.type == SDL_FINGERUP) f->lifted = true;
       }
       touchDirty_ = true;
-      return;
+      return e.type == SDL_FINGERDOWN ? Use::Press : Use::Move;
     }
     default:
-      return;
+      return Use::None;
   }
 }
 

@@ -20,7 +20,9 @@ class PointerInput {
   // Window size in points and the drawable size in pixels; positions are
   // reported in drawable pixels with y growing upward.
   void SetScreen(int windowW, int windowH, int drawableW, int drawableH);
-  void Handle(const SDL_Event& e);
+  // What an event did to the pointer, so that the key cursor can give way to it.
+  enum class Use { None, Move, Press };
+  Use Handle(const SDL_Event& e);
   // Lets go of everything, as when the window loses the focus.
   void Cancel();
   // Writes this frame's pointer into the input, but only while something is

@@ -1,0 +1,44 @@
+// The window and its GL context: GL 3.3 core, else GL ES 3, else GL 2.1.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/sdl/FrontEnd.h"
+#include "engine/sdl/Gl.h"
+
+namespace engine::sdl {
+
+// One kind of context to try.
+struct ContextKind {
+  GlFlavour flavour;
+  const char* name;
+  int major, minor, profile;
+};
+
+// The window and its GL context, created together: some drivers tie a
+// window to the kind of context it was made for, so each try gets a new one.
+struct Surface {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GlApi gl;
+
+  Surface() = default;
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  ~Surface() { Destroy(); }
+
+  void Destroy();
+
+  // GL 3.3 core, then GL ES 3, then GL 2.1; TOWER_GL=gl33|es3|gl21 picks one.
+  // A plain context first: a software renderer pays for multisampling several
+  // times over (and its first multisampled context alone costs ~200 ms), so
+  // only a real GPU is asked again for one with multisampling.
+  bool Create(const WindowOptions& o, std::string& error);
+
+ private:
+  bool TryCreate(const ContextKind& k, const WindowOptions& o, int samples, std::string& error);
+};
+
+}  // namespace engine::sdl
