@@ -31,6 +31,9 @@ enum : unsigned {
   kSafeArea = 32,
   kDevice = 64,
   kPaused = 128,
+  kCursorShown = 256,
+  kCursorMoved = 512,
+  kNav = 1024,
 };
 
 // memcpy rather than std::bit_cast, which the page's standard library lacks.
@@ -118,11 +121,6 @@ class Reader {
     s.emplace();
     return Str(*s, max);
   }
-  bool Byte(unsigned& b) {
-    if (at_ >= in_.size()) return false;
-    b = static_cast<std::uint8_t>(in_[at_++]);
-    return true;
-  }
   std::size_t Left() const { return in_.size() - at_; }
   std::size_t At() const { return at_; }
 
@@ -151,8 +149,8 @@ engine::Vec2 TouchBefore(const std::vector<engine::Touch>& before, std::size_t i
 }
 
 bool ReadFrame(Reader& r, ReplayFrame& f) {
-  unsigned flags = 0;
-  if (!r.Byte(flags)) return false;
+  std::uint64_t flags = 0;
+  if (!r.U(flags) || flags >= 2048) return false;
   if (flags & kDt && !r.F(f.dt, f.dt)) return false;
   if (flags & kMouseMoved && !(r.F(f.mouse.x, f.mouse.x) && r.F(f.mouse.y, f.mouse.y))) return false;
   f.mouseDown = flags & kMouseDown;
@@ -188,6 +186,19 @@ bool ReadFrame(Reader& r, ReplayFrame& f) {
     f.device = static_cast<engine::DeviceType>(d);
   }
   f.paused = flags & kPaused;
+  f.keyCursor.shown = flags & kCursorShown;
+  if (flags & kCursorMoved && !(r.F(f.keyCursor.at.x, f.keyCursor.at.x) && r.F(f.keyCursor.at.y, f.keyCursor.at.y)))
+    return false;
+  f.nav.clear();
+  if (flags & kNav) {
+    std::uint64_t n = 0;
+    if (!r.U(n) || n == 0 || n > kMaxReplayNav) return false;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      std::uint64_t a = 0;
+      if (!r.U(a) || a > static_cast<std::uint64_t>(engine::NavAction::Back)) return false;
+      f.nav.push_back(static_cast<engine::NavAction>(a));
+    }
+  }
   return true;
 }
 
@@ -275,6 +286,8 @@ ReplayFrame CaptureFrame(const engine::Engine& engine, float dt) {
   f.screenHeight = in.screenHeight;
   f.safeArea = in.safeArea;
   f.paused = engine.Paused();
+  f.nav = in.NavActions();
+  f.keyCursor = in.keyCursor;
   return f;
 }
 
@@ -286,6 +299,9 @@ void ApplyFrame(const ReplayFrame& f, engine::Engine& engine) {
   in.screenWidth = f.screenWidth;
   in.screenHeight = f.screenHeight;
   in.safeArea = f.safeArea;
+  in.ClearNav();
+  for (engine::NavAction a : f.nav) in.PushNav(a);
+  in.keyCursor = f.keyCursor;
   // The recording's own frames open and close the menu through its controls;
   // this only repeats what a key or a lost focus did between frames.
   if (engine.Paused() != f.paused) engine.RequestPause(f.paused);
@@ -303,7 +319,10 @@ void FrameEncoder::Add(const ReplayFrame& f) {
   if (!SameInsets(f.safeArea, p.safeArea)) flags |= kSafeArea;
   if (f.device != p.device) flags |= kDevice;
   if (f.paused) flags |= kPaused;
-  out_.push_back(static_cast<char>(flags));
+  if (f.keyCursor.shown) flags |= kCursorShown;
+  if (!Same(f.keyCursor.at.x, p.keyCursor.at.x) || !Same(f.keyCursor.at.y, p.keyCursor.at.y)) flags |= kCursorMoved;
+  if (!f.nav.empty()) flags |= kNav;
+  w.U(flags);
   if (flags & kDt) w.F(f.dt, p.dt);
   if (flags & kMouseMoved) {
     w.F(f.mouse.x, p.mouse.x);
@@ -332,6 +351,15 @@ void FrameEncoder::Add(const ReplayFrame& f) {
     w.F(f.safeArea.bottom, p.safeArea.bottom);
   }
   if (flags & kDevice) w.U(static_cast<std::uint64_t>(f.device));
+  if (flags & kCursorMoved) {
+    w.F(f.keyCursor.at.x, p.keyCursor.at.x);
+    w.F(f.keyCursor.at.y, p.keyCursor.at.y);
+  }
+  if (flags & kNav) {
+    const std::size_t n = std::min<std::size_t>(f.nav.size(), kMaxReplayNav);
+    w.U(n);
+    for (std::size_t i = 0; i < n; ++i) w.U(static_cast<std::uint64_t>(f.nav[i]));
+  }
   last_ = f;
   if (last_.touches.size() > kMaxReplayTouches) last_.touches.resize(kMaxReplayTouches);
   ++count_;
@@ -504,7 +532,7 @@ void ReplayRecorder::Capture(const engine::Engine& engine, float dt) {
   // Room for the start and for one frame at its largest.
   const std::size_t start =
       64 + (header_.save ? header_.save->size() : 0) + (header_.prefs ? header_.prefs->size() : 0);
-  if (start + frames_.Bytes().size() + 64 + kMaxReplayTouches * 32 > kMaxReplayInflatedBytes) {
+  if (start + frames_.Bytes().size() + 64 + kMaxReplayTouches * 32 + kMaxReplayNav * 2 > kMaxReplayInflatedBytes) {
     full_ = true;
     std::cerr << "tower: --record: the replay is full after " << frames_.Count()
               << " frames; the rest of this run is not recorded\n";

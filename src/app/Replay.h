@@ -7,7 +7,7 @@
 // length-prefixed string, uncompressed so that a replay of another version can
 // be named), the inflated size, then one zlib stream of the payload: seed,
 // start scene, save bytes, preference bytes, frame count and the frames. Each
-// frame is a flags byte saying what changed since the frame before, then only
+// frame is a varint of flags saying what changed since the frame before, then only
 // the changed values; floats travel as zigzag varints of the difference of
 // their bit patterns, so they come back exactly.
 #pragma once
@@ -37,7 +37,9 @@ struct ReplayFrame {
   int screenWidth = 0;
   int screenHeight = 0;
   engine::Insets safeArea{};
-  bool paused = false;  // the pause menu was open as the frame began
+  bool paused = false;                 // the pause menu was open as the frame began
+  std::vector<engine::NavAction> nav;  // menu commands from keys and buttons
+  engine::KeyCursor keyCursor{};       // the key cursor as the play field shows it
 };
 
 struct Replay {
@@ -53,12 +55,13 @@ struct Replay {
 };
 
 inline constexpr std::string_view kReplayMagic = "TOWERRPL";
-inline constexpr std::uint64_t kReplayFormat = 1;
+inline constexpr std::uint64_t kReplayFormat = 2;
 // A file is refused above these sizes, before and after inflating; a recording
 // that would outgrow the inflated cap stops there (about an hour of play).
 inline constexpr std::size_t kMaxReplayFileBytes = 4u << 20;
 inline constexpr std::size_t kMaxReplayInflatedBytes = 32u << 20;
 inline constexpr int kMaxReplayTouches = 16;
+inline constexpr int kMaxReplayNav = 64;  // menu commands in one frame
 
 // The frame as the engine holds it right before Frame(dt).
 ReplayFrame CaptureFrame(const engine::Engine& engine, float dt);

@@ -9,6 +9,7 @@
 
 #include "app/MemoryProbe.h"
 #include "app/Replay.h"
+#include "engine/Engine.h"
 
 namespace {
 
@@ -56,6 +57,13 @@ std::vector<app::ReplayFrame> SampleFrames() {
     }
     if (i == 30) f.mouse.x = std::numeric_limits<float>::quiet_NaN();
     f.paused = i >= 33 && i < 36;
+    // Keys: the cursor shows and moves, menu commands come one or several a frame.
+    f.keyCursor.shown = i >= 5 && i < 30;
+    if (i >= 5 && i < 9) f.keyCursor.at = {400.5f + i, 1200};
+    f.nav.clear();
+    if (i == 6) f.nav = {engine::NavAction::Next};
+    if (i == 34)
+      f.nav = {engine::NavAction::Down, engine::NavAction::Down, engine::NavAction::Press, engine::NavAction::Back};
     frames.push_back(f);
   }
   return frames;
@@ -99,6 +107,25 @@ void ExpectSameFrame(const app::ReplayFrame& a, const app::ReplayFrame& b, std::
   EXPECT_EQ(Bits(a.safeArea.right), Bits(b.safeArea.right));
   EXPECT_EQ(Bits(a.safeArea.bottom), Bits(b.safeArea.bottom));
   EXPECT_EQ(a.paused, b.paused);
+  EXPECT_EQ(a.nav, b.nav);
+  EXPECT_EQ(a.keyCursor.shown, b.keyCursor.shown);
+  EXPECT_EQ(Bits(a.keyCursor.at.x), Bits(b.keyCursor.at.x));
+  EXPECT_EQ(Bits(a.keyCursor.at.y), Bits(b.keyCursor.at.y));
+}
+
+TEST(Replay, KeysComeBackAsTheMenuCommandsAndTheCursorTheEngineTook) {
+  engine::Engine recorded;
+  engine::Input& in = recorded.GetInput();
+  in.PushNav(engine::NavAction::Previous);
+  in.PushNav(engine::NavAction::Press);
+  in.keyCursor = {true, {321.5f, 99}};
+  const app::ReplayFrame f = app::CaptureFrame(recorded, 0.016f);
+  engine::Engine played;
+  played.GetInput().PushNav(engine::NavAction::Back);  // left over: the recording's frame replaces it
+  app::ApplyFrame(f, played);
+  EXPECT_EQ(played.GetInput().NavActions(), in.NavActions());
+  EXPECT_TRUE(played.GetInput().keyCursor.shown);
+  EXPECT_EQ(played.GetInput().keyCursor.at, in.keyCursor.at);
 }
 
 TEST(Replay, EveryFrameComesBackBitForBit) {
@@ -184,7 +211,7 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
          return r;
        }()),
        "recorded by tower 1.3.0 and this is tower 1.4.2"},
-      {"another format", FileAround(oneFrame, oneFrame.size(), kVersion, 2), "replay format 2"},
+      {"another format", FileAround(oneFrame, oneFrame.size(), kVersion, 99), "replay format 99"},
       {"longer than the limit", good + std::string(app::kMaxReplayFileBytes, 'x'), "larger than a replay can be"},
       {"says it unpacks past the limit", FileAround(oneFrame, app::kMaxReplayInflatedBytes + 1), "over the limit"},
       {"unpacks past what it says (zip bomb)", FileAround(bomb, 1000), "more than it says"},
@@ -199,6 +226,12 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
        Sized(PayloadStart(1) + std::string("\x01\xa2\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11)),
        "frame 1 of 1 is corrupt"},
       {"a frame cut short", Sized(PayloadStart(1) + "\x01"), "frame 1 of 1 is corrupt"},
+      {"flags the format does not know", Sized(PayloadStart(1) + std::string("\x80\x10", 2)),
+       "frame 1 of 1 is corrupt"},
+      {"a menu command that does not exist", Sized(PayloadStart(1) + std::string("\x80\x08\x01\x09", 4)),
+       "frame 1 of 1 is corrupt"},
+      {"an empty list of menu commands", Sized(PayloadStart(1) + std::string("\x80\x08\x00", 3)),
+       "frame 1 of 1 is corrupt"},
       {"bytes after the last frame", Sized(oneFrame + kZero), "after its last frame"},
   };
   for (const Case& c : cases) {
