@@ -3,15 +3,25 @@
 #include "base_camera/BaseController.h"
 #include "block/GetPointsByHightTextAnimationHelper.h"
 #include "engine/Engine.h"
+#include "engine/core/Scene.h"
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
+#include "lobby/Challenge.h"
 #include "lobby/LobbyUiController.h"
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 
 void RegisterScenes(engine::Engine& engine) {
-  engine.RegisterScene("Game", BuildGameScene);
-  engine.RegisterScene("Menue", BuildMenueScene);
+  engine.RegisterScene("Game", [](engine::Scene& scene) {
+    BuildGameScene(scene);
+    for (const auto& o : scene.Objects())
+      if (auto* game = o->GetComponent<GameMain>()) ChallengeRound::SeedRound(*game);
+  });
+  engine.RegisterScene("Menue", [](engine::Scene& scene) {
+    // Whatever way leads back to the lobby ends a challenge and the day's tower.
+    ChallengeRound::Leave();
+    BuildMenueScene(scene);
+  });
 }
 
 void ResetGameClassState() {
@@ -22,4 +32,5 @@ void ResetGameClassState() {
   GetPointsByHightTextAnimationHelper::ResetClassState();
   MenueMain::ResetClassState();
   LobbyUiController::ResetClassState();
+  ChallengeRound::ResetClassState();
 }
