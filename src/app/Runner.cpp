@@ -193,8 +193,10 @@ ChallengeOutlets& Outlets() {
   static ChallengeOutlets outlets = [] {
     ChallengeOutlets o;
     auto clipboard = std::make_shared<std::string>();
+    // A run without a window has no clipboard: the link goes to standard output too.
     o.copy = [clipboard](const std::string& text) {
       *clipboard = text;
+      std::cout << "challenge: " << text << '\n' << std::flush;
       return true;
     };
     o.readClipboard = [clipboard]() -> std::optional<std::string> { return *clipboard; };

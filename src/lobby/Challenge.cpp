@@ -96,7 +96,12 @@ void ChallengeResults::OnEnable() {
   const long long points = UiController::HPoints;
   if (ChallengeRound::daily && mode == Mode::Normal) Daily::Record(ChallengeRound::dailyDate, points);
   const bool duel = mode != Mode::Normal;
-  if (duel_o) duel_o->SetActive(duel);
+  if (duel_o) {
+    duel_o->SetActive(duel);
+    // After watching, the friend's score fills the place of the gold, which a watched round does not award.
+    if (auto* rect = duel_o->GetComponent<engine::RectTransform>())
+      rect->SetAnchoredPosition({0, mode == Mode::Watch ? 18.0f : -284.0f});
+  }
   if (you_t) {
     you_t->GetObject().SetActive(mode == Mode::Beat);
     you_t->text = engine::Tr("You: ") + engine::PlainInteger(points);
