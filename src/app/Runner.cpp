@@ -3,6 +3,10 @@
 #include <stdlib.h>
 
 #include <cstdio>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <filesystem>
 #include <iostream>
 
@@ -144,6 +148,7 @@ const std::vector<RoundReport>& FrameDriver::Reports() const {
 bool FrameDriver::BeforeFrame(engine::Engine& engine) {
   if (!servicesInstalled_) InstallChallengeServices();
   // Once the lobby has come up (and with it the player's record).
+  if (challengeCode_.empty()) std::swap(challengeCode_, PendingChallengeCode());
   if (!challengeCode_.empty() && engine.CurrentScene().Name() == "Menue" && engine.PendingSceneLoad().empty()) {
     WatchCode(challengeCode_);
     challengeCode_.clear();
@@ -171,13 +176,14 @@ bool FrameDriver::BeforeFrame(engine::Engine& engine) {
 }
 
 bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
-  tape_.AtFrame(engine, dt);
   if (replayFrames_) {
     ReplayFrame f;
     if (!replayFrames_->Next(f)) return false;
     ApplyFrame(f, engine);
     dt = f.dt;
   }
+  // After a replay's input, so that its rounds are kept as they were played.
+  tape_.AtFrame(engine, dt);
   if (recorder_) {
     if (const bool over = UiController::RoundOver(); over != roundWasOver_) {
       roundWasOver_ = over;
@@ -189,9 +195,32 @@ bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page (web/tower-page.js) shares or copies the link, and reads the
+// clipboard on its own time, handing the text back through tower_watch_code.
+extern "C" EMSCRIPTEN_KEEPALIVE void tower_watch_code(const char* text) {
+  if (text) PendingChallengeCode() = std::string(text).substr(0, kMaxChallengeCodeChars + 1);
+}
+#endif
+
+std::string& PendingChallengeCode() {
+  static std::string code;
+  return code;
+}
+
 ChallengeOutlets& Outlets() {
   static ChallengeOutlets outlets = [] {
     ChallengeOutlets o;
+#ifdef __EMSCRIPTEN__
+    o.shareSheet = [](const std::string& link) {
+      return EM_ASM_INT({ return Module.towerShare ? Module.towerShare(UTF8ToString($0)) : 0; }, link.c_str()) == 1;
+    };
+    o.copy = [](const std::string& link) {
+      return EM_ASM_INT({ return Module.towerCopy ? Module.towerCopy(UTF8ToString($0)) : 0; }, link.c_str()) == 1;
+    };
+    o.pasteLater = [] { return EM_ASM_INT({ return Module.towerPaste ? Module.towerPaste() : 0; }) == 1; };
+    return o;
+#endif
     auto clipboard = std::make_shared<std::string>();
     // A run without a window has no clipboard: the link goes to standard output too.
     o.copy = [clipboard](const std::string& text) {
@@ -266,6 +295,7 @@ void FrameDriver::InstallChallengeServices() {
   ChallengeRound::canShare = [this] { return tape_.HasRound(); };
   ChallengeRound::watch = [this](std::string_view code) { return WatchCode(code); };
   ChallengeRound::paste = [this] {
+    if (Outlets().pasteLater && Outlets().pasteLater()) return;
     const std::optional<std::string> text = Outlets().readClipboard ? Outlets().readClipboard() : std::nullopt;
     WatchCode(text ? *text : std::string());
   };

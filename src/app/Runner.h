@@ -45,8 +45,14 @@ struct ChallengeOutlets {
   std::function<bool(const std::string& link)> shareSheet;
   // The page's own address (the browser), read when a link is made; else --page-url.
   std::function<std::string()> pageUrl;
+  // The browser reads its clipboard later: true when it will hand the text to
+  // PendingChallengeCode itself.
+  std::function<bool()> pasteLater;
 };
 ChallengeOutlets& Outlets();
+// A code to watch that came from outside a frame (the page's clipboard); taken
+// as soon as the lobby is up.
+std::string& PendingChallengeCode();
 
 // What a refused challenge code tells the player (translated), after kChallengeNoticeStart.
 std::string RefusalText(CodeProblem problem, const std::string& theirVersion);
