@@ -77,6 +77,7 @@ void ChallengeResults::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(friend_t);
   m.Remap(againCaption_t);
   m.Remap(panel_o);
+  m.Remap(watchBanner_o);
 }
 
 void ChallengeResults::Share() {
@@ -95,6 +96,7 @@ void ChallengeResults::OnEnable() {
   }
   const long long points = UiController::HPoints;
   if (ChallengeRound::daily && mode == Mode::Normal) Daily::Record(ChallengeRound::dailyDate, points);
+  if (watchBanner_o) watchBanner_o->SetActive(false);
   const bool duel = mode != Mode::Normal;
   if (duel_o) {
     duel_o->SetActive(duel);

@@ -85,7 +85,9 @@ class ChallengeResults : public engine::BehaviourOf<ChallengeResults> {
   engine::Handle<engine::TextLabel> you_t;
   engine::Handle<engine::TextLabel> friend_t;
   engine::Handle<engine::TextLabel> againCaption_t;
-  engine::Handle<engine::SceneObject> panel_o;  // the gold panel, which a watched round does not award
+  engine::Handle<engine::SceneObject> panel_o;
+  engine::Handle<engine::SceneObject>
+      watchBanner_o;  // over a watched round until its results  // the gold panel, which a watched round does not award
 
   void RemapReferences(const engine::ReferenceMap& m) override;
   void Share();

@@ -42,8 +42,17 @@ void AddChallengeResults(engine::SceneObject& lostPopup, engine::SceneObject& pa
     r.friend_t = Label(scene, *duel, "FriendScore", "", kCentre, {150, 0}, {280, 56}, 32, kText,
                        engine::TextAlign::Center, true);
   };
+  if (!ChallengeRound::Watching()) return;
   // Nothing of a watched round is awarded: the gold panel stays away.
-  if (ChallengeRound::Watching()) panel.SetActive(false);
+  panel.SetActive(false);
+  // Said over the round, which the player's taps do not steer.
+  if (engine::Transform* hud = lostPopup.GetTransform().Parent()) {
+    engine::TextLabel* banner =
+        Label(lostPopup.GetScene(), hud->GetObject(), "WatchBanner", engine::Tr("Friend's round, at double speed"),
+              kTop, {0, -250}, {640, 44}, kMinFont, kGold, engine::TextAlign::Center, true);
+    banner->outline = kTextOutline;
+    results->watchBanner_o = &banner->GetObject();
+  }
 }
 
 }  // namespace
