@@ -4,6 +4,8 @@
 #include "block/GetPointsByHightTextAnimationHelper.h"
 #include "engine/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Notice.h"
+#include "engine/text/Language.h"
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
 #include "lobby/Challenge.h"
@@ -13,6 +15,8 @@
 
 void RegisterScenes(engine::Engine& engine) {
   engine.RegisterScene("Game", [](engine::Scene& scene) {
+    // A refused challenge code was the lobby's news; a round starts without it.
+    if (engine::Notice::Current().rfind(engine::Tr(kChallengeNoticeStart), 0) == 0) engine::Notice::Clear();
     BuildGameScene(scene);
     for (const auto& o : scene.Objects())
       if (auto* game = o->GetComponent<GameMain>()) ChallengeRound::SeedRound(*game);

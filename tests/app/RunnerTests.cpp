@@ -345,6 +345,9 @@ TEST_F(ChallengeFixture, ARefusedCodeSaysSoAndChangesNothing) {
   }
   EXPECT_EQ(FileBytes(dir + "/data.dat"), save);
   EXPECT_EQ(FileBytes(dir + "/prefs.txt"), prefs);
+  Click(engine, "StartButton");
+  Step(*driver, engine);
+  EXPECT_EQ(engine::Notice::Current(), "") << "the refusal is the lobby's news, not the round's";
 }
 
 TEST(Daily, TheDayNumberCountsEveryCalendarDay) {
