@@ -221,8 +221,10 @@ void Step(app::FrameDriver& driver, engine::Engine& engine) {
 }
 
 struct ChallengeFixture : ::testing::Test {
-  std::string dir = ::testing::TempDir() + "/app_challenge_data";
+  // One folder per test: ctest runs the tests side by side, and each holds its folder's lock.
+  std::string dir;
   void SetUp() override {
+    dir = ::testing::TempDir() + "/app_challenge_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ResetGameClassState();
