@@ -55,6 +55,17 @@
   }
   if (!params.has('device') && matchMedia('(pointer: coarse)').matches) args.push('--device', 'handheld');
   args.push('--size', Math.max(1, innerWidth) + 'x' + Math.max(1, innerHeight));
+  // A challenge link: the friend's round is watched as the lobby comes up. The
+  // address bar keeps the page without it, so a reload does not watch it again.
+  if (location.hash.startsWith('#c=')) {
+    args.push('--challenge', location.hash.slice(3));
+    history.replaceState(null, '', location.pathname + location.search);
+  }
+  // Links made here point back at this page.
+  if (location.protocol === 'https:' || location.protocol === 'http:') {
+    args.push('--page-url', location.origin + location.pathname + location.search);
+  }
+  let lastChallenge = '';
 
   // Nothing scrolls, zooms, bounces or opens a menu over the game.
   const stop = (e) => e.preventDefault();
@@ -87,6 +98,27 @@
       sendSafeArea();
       started();
     },
+    // The Challenge button: 1 when the share sheet (or the clipboard) took the link.
+    towerShare: (link) => {
+      lastChallenge = link;
+      if (typeof navigator.share !== 'function') return 0;
+      navigator.share({url: link}).catch((e) => console.warn('tower: share: ' + e));
+      return 1;
+    },
+    towerCopy: (link) => {
+      lastChallenge = link;
+      if (!navigator.clipboard || typeof navigator.clipboard.writeText !== 'function') return 0;
+      navigator.clipboard.writeText(link).catch((e) => console.warn('tower: copy: ' + e));
+      return 1;
+    },
+    // Paste code: the clipboard answers later; its text goes to the game as it comes.
+    towerPaste: () => {
+      if (!navigator.clipboard || typeof navigator.clipboard.readText !== 'function') return 0;
+      navigator.clipboard.readText().then(
+        (text) => Module.ccall('tower_watch_code', null, ['string'], [text]),
+        () => Module.ccall('tower_watch_code', null, ['string'], ['']));
+      return 1;
+    },
     // The game's own reason for not starting.
     towerFailed: (why) => fail('The game could not start: ' + why),
     onAbort: (what) => fail('The game stopped while loading (' + String(what).slice(0, 200) +
@@ -111,6 +143,8 @@
   window.tower = {
     // Resolves once the first frame is under way.
     ready: ready,
+    // The link the Challenge button last shared or copied ('' before it was pressed).
+    lastChallenge: () => lastChallenge,
     // The same JSON text as the desktop program's --dump-at-exit.
     dump: () => Module.UTF8ToString(Module._tower_dump()),
     // Plays script commands from the next frame on; resolves when they have all run.

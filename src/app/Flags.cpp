@@ -163,6 +163,17 @@ const Flag kFlags[] = {
     {nullptr, "--replay", "FILE",
      "play back the replay in FILE (in a window, or with --headless), in a data folder of its own",
      [](Options& o, const std::string& v) { return NotEmpty(v, o.replayPath); }},
+    {nullptr, "--challenge", "CODE",
+     "watch the friend's round in a challenge code or link as the lobby comes up, then try to beat it",
+     [](Options& o, const std::string& v) { return NotEmpty(v, o.challengeCode); }},
+    {nullptr, "--page-url", "URL",
+     "address of the game's web page: the Challenge button copies it with #c= and the code (default: the bare code)",
+     [](Options& o, const std::string& v) {
+       if (!engine::UrlOpener::IsAllowed(v)) return "expected an http or https address, got " + Quote(v);
+       if (v.find('#') != std::string::npos) return "expected an address without a #fragment, got " + Quote(v);
+       o.pageUrl = v;
+       return std::string();
+     }},
     {nullptr, "--lang", "CODE",
      "language of the texts: de, es, fr, it, nl, pl, pt_BR, ru or en (default: from LANGUAGE, LC_ALL, "
      "LC_MESSAGES and LANG; in the browser its language list)",
@@ -258,7 +269,9 @@ std::string CheckCombination(const Options& o) {
       return "--replay plays its own input, without --autoplay, --script or --save-loop";
     if (o.seed || o.scene != "Menue" || !o.dataDir.empty())
       return "--replay brings its own seed, scene and data folder: leave out --seed, --scene and --data-dir";
+    if (!o.challengeCode.empty()) return "--replay and --challenge cannot be used together";
   }
+  if (!o.challengeCode.empty() && o.scene != "Menue") return "--challenge starts from the lobby: leave out --scene";
   return {};
 }
 

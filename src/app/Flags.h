@@ -38,7 +38,9 @@ struct Options {
   std::string replayPath;    // --replay
   // The replay read from replayPath before the run starts (not a flag).
   std::shared_ptr<const Replay> replay;
-  std::string language;  // --lang; empty: the environment's (desktop) or the browser's choice
+  std::string challengeCode;  // --challenge
+  std::string pageUrl;        // --page-url; empty: challenges are copied as bare codes
+  std::string language;       // --lang; empty: the environment's (desktop) or the browser's choice
 
   // Passed to the window (size and device also to the headless input).
   bool fullscreen = false;

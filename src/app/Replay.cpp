@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -12,7 +13,10 @@
 #include "engine/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
+#include "hud/UiController.h"
+#include "lobby/Challenge.h"
 #include "persistence/MenueMain.h"
+#include "round/GameMain.h"
 
 namespace app {
 namespace {
@@ -549,6 +553,300 @@ bool ReplayRecorder::Write(const std::string& path, std::string& error) const {
     return false;
   }
   return WriteTextFile(path, *bytes, error);
+}
+
+namespace {
+
+constexpr char kBase64Url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+int Base64UrlValue(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '-') return 62;
+  if (c == '_') return 63;
+  return -1;
+}
+
+constexpr std::uint64_t kMaxStepPhaseUs = 1000000;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+std::string Base64UrlEncode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16 | static_cast<std::uint8_t>(bytes[i + 1]) << 8 |
+                            static_cast<std::uint8_t>(bytes[i + 2]);
+    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64Url[(v >> shift) & 63]);
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest) {
+    std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16;
+    if (rest == 2) v |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+    out.push_back(kBase64Url[(v >> 18) & 63]);
+    out.push_back(kBase64Url[(v >> 12) & 63]);
+    if (rest == 2) out.push_back(kBase64Url[(v >> 6) & 63]);
+  }
+  return out;
+}
+
+std::optional<std::string> Base64UrlDecode(std::string_view text) {
+  if (text.size() % 4 == 0 && !text.empty()) {
+    // Padding only as the encoding writes it: one or two "=" that fill the last quad.
+    std::size_t pad = 0;
+    while (pad < 2 && text[text.size() - 1 - pad] == '=') ++pad;
+    text.remove_suffix(pad);
+  }
+  if (text.size() % 4 == 1) return std::nullopt;
+  std::string out;
+  out.reserve(text.size() / 4 * 3 + 2);
+  std::uint32_t acc = 0;
+  int bits = 0;
+  for (char c : text) {
+    const int v = Base64UrlValue(c);
+    if (v < 0) return std::nullopt;
+    acc = (acc << 6 | static_cast<std::uint32_t>(v)) & 0xFFFFFF;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+    }
+  }
+  // The bits left over must be the zeros an encoder writes; anything else is
+  // a second spelling of the same bytes, or a damaged last character.
+  if (bits && (acc & ((1u << bits) - 1))) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> EncodeChallenge(const Challenge& c, std::string& error) {
+  std::string start;
+  Writer p(start);
+  p.U(c.seed);
+  p.S(c.points);
+  p.U(c.stepPhaseUs);
+  p.U(Bits(c.baseSpeed));
+  p.U(c.frameCount);
+  const std::size_t inflated = start.size() + c.frameBytes.size();
+  if (inflated > kMaxChallengeInflatedBytes) {
+    error = "the round is too long to send";
+    return std::nullopt;
+  }
+  std::string bytes(kChallengeMagic);
+  Writer w(bytes);
+  w.U(kChallengeFormat);
+  w.Str(c.version.substr(0, kMaxVersionBytes));
+  w.U(inflated);
+  std::string packed;
+  if (!Deflate(start, c.frameBytes, packed)) {
+    error = "the round could not be packed";
+    return std::nullopt;
+  }
+  bytes += packed;
+  std::string code = Base64UrlEncode(bytes);
+  if (code.size() > kMaxChallengeCodeChars) {
+    error = "the round is too long to send (" + std::to_string(code.size()) + " characters, the limit is " +
+            std::to_string(kMaxChallengeCodeChars) + ")";
+    return std::nullopt;
+  }
+  return code;
+}
+
+bool DecodeChallenge(std::string_view text, const std::string& ourVersion, Challenge& out, CodeProblem& problem,
+                     std::string& error) {
+  auto refuse = [&](CodeProblem p, std::string why) {
+    problem = p;
+    error = std::move(why);
+    return false;
+  };
+  if (const std::size_t at = text.find("#c="); at != std::string_view::npos) text.remove_prefix(at + 3);
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  if (text.empty()) return refuse(CodeProblem::Empty, "there is no code");
+  if (text.size() > kMaxChallengeCodeChars)
+    return refuse(CodeProblem::TooLong, "the code is " + std::to_string(text.size()) +
+                                            " characters long, over the limit of " +
+                                            std::to_string(kMaxChallengeCodeChars));
+  const std::optional<std::string> bytes = Base64UrlDecode(text);
+  if (!bytes) return refuse(CodeProblem::Damaged, "the code is not URL-safe base64");
+  if (std::string_view(*bytes).substr(0, kChallengeMagic.size()) != kChallengeMagic)
+    return refuse(CodeProblem::Damaged, "the code is not a challenge of this game");
+  Reader r(std::string_view(*bytes).substr(kChallengeMagic.size()));
+  std::uint64_t format = 0, inflated = 0;
+  std::string version;
+  if (!r.U(format) || !r.Str(version, kMaxVersionBytes) || !r.U(inflated))
+    return refuse(CodeProblem::Damaged, "the code is truncated");
+  if (version != ourVersion) {
+    out.version = version;
+    return refuse(CodeProblem::OtherVersion, "the challenge was made with tower " + version + " and this is tower " +
+                                                 ourVersion + "; it plays only on the version that made it");
+  }
+  if (format != kChallengeFormat)
+    return refuse(CodeProblem::OtherVersion, "the challenge has format " + std::to_string(format) +
+                                                 ", which this game (format " + std::to_string(kChallengeFormat) +
+                                                 ") cannot read");
+  if (inflated > kMaxChallengeInflatedBytes)
+    return refuse(CodeProblem::Damaged, "the code says it unpacks to " + std::to_string(inflated) + " bytes");
+  std::string payload;
+  std::string why;
+  if (!Inflate(std::string_view(*bytes).substr(kChallengeMagic.size() + r.At()), static_cast<std::size_t>(inflated),
+               payload, why))
+    return refuse(CodeProblem::Damaged, "the code's round: " + why);
+  Challenge c;
+  c.version = version;
+  Reader p(payload);
+  std::uint64_t count = 0, phase = 0, speed = 0;
+  if (!p.U(c.seed) || !p.S(c.points) || c.points < 0 || !p.U(phase) || phase >= kMaxStepPhaseUs || !p.U(speed) ||
+      speed > std::numeric_limits<std::uint32_t>::max() ||
+      !std::isfinite(FromBits(static_cast<std::uint32_t>(speed))) || !p.U(count) || count == 0 || count > p.Left())
+    return refuse(CodeProblem::Damaged, "the code's round has a corrupt start");
+  payload.erase(0, p.At());
+  c.stepPhaseUs = static_cast<std::uint32_t>(phase);
+  c.baseSpeed = FromBits(static_cast<std::uint32_t>(speed));
+  c.frameBytes = std::move(payload);
+  c.frameCount = static_cast<std::size_t>(count);
+  // Read through once, so that watching never meets a bad frame.
+  Replay frames;
+  frames.frameBytes = c.frameBytes;
+  frames.frameCount = c.frameCount;
+  FrameReader reader(frames);
+  ReplayFrame f;
+  for (std::uint64_t i = 0; i < count; ++i)
+    if (!reader.Next(f))
+      return refuse(CodeProblem::Damaged, "frame " + std::to_string(i + 1) + " of the round is corrupt");
+  if (reader.BytesLeft() != 0) return refuse(CodeProblem::Damaged, "the code has bytes after its round");
+  out = std::move(c);
+  problem = CodeProblem::None;
+  return true;
+}
+
+}  // namespace app
+
+namespace app {
+namespace {
+
+std::int64_t FixedStepUs(const engine::Engine& engine) {
+  return std::llround(static_cast<double>(const_cast<engine::Engine&>(engine).GetTime().fixedDeltaTime) * 1e6);
+}
+
+// The accumulator's whole microseconds, read back exactly from its fraction of a step.
+std::int64_t PhaseUs(const engine::Engine& engine) {
+  return std::llround(static_cast<double>(engine.StepFraction()) * static_cast<double>(FixedStepUs(engine)));
+}
+
+}  // namespace
+
+void RoundTape::AtFrame(engine::Engine& engine, float& dt) {
+  const std::string& pending = engine.PendingSceneLoad();
+  if (watch_) {
+    if (!playing_) {
+      // One lobby frame, long enough to bring the fixed-step accumulator to
+      // where the friend's round found it, then the round's scene.
+      const std::int64_t now = PhaseUs(engine);
+      const std::int64_t step = FixedStepUs(engine);
+      std::int64_t wait = step > 0 ? ((watchPhaseUs_ - now) % step + step) % step : 0;
+      if (wait < 1000) wait += step;
+      engine.Frame(static_cast<float>(static_cast<double>(wait) / 1e6));
+      engine.LoadScene("Game");
+      playing_ = true;
+      ownDevice_ = engine.GetInput().deviceType;
+      // Nothing of a watched round may reach the player's files.
+      if (!engine::DataWrites::Blocked()) {
+        engine::DataWrites::Block(engine::TrLater("a friend's round is playing"));
+        blockedWrites_ = true;
+      }
+    } else if (!pending.empty() || engine.CurrentScene().Name() != "Game") {
+      StopWatching(engine);
+      return;
+    }
+    ReplayFrame f;
+    if (!reader_->Next(f)) {
+      StopWatching(engine);
+      return;
+    }
+    ApplyFrame(f, engine);
+    dt = f.dt;
+    ReplayFrame g;
+    if (reader_->Next(g)) {
+      engine.Frame(f.dt);
+      ApplyFrame(g, engine);
+      dt = g.dt;
+    }
+    return;
+  }
+  if (blockedWrites_ && !ChallengeRound::Watching()) {
+    engine::DataWrites::Allow();
+    blockedWrites_ = false;
+  }
+  if (pending == "Game") {
+    frames_ = FrameEncoder();
+    phaseUs_ = static_cast<std::uint32_t>(PhaseUs(engine));
+    recording_ = true;
+    finished_ = false;
+    tooLong_ = false;
+    frames_.Add(CaptureFrame(engine, dt));
+    return;
+  }
+  if (!recording_) return;
+  if (!pending.empty()) {
+    recording_ = false;  // left before the end: nothing to send
+    return;
+  }
+  if (UiController::RoundOver()) {
+    recording_ = false;
+    finished_ = true;
+    seed_ = ChallengeRound::roundSeed;
+    baseSpeed_ = ChallengeRound::roundBaseSpeed;
+    points_ = UiController::HPoints;
+    return;
+  }
+  if (frames_.Bytes().size() + 64 + kMaxReplayTouches * 32 > kMaxRoundBytes) {
+    recording_ = false;
+    tooLong_ = true;
+    return;
+  }
+  frames_.Add(CaptureFrame(engine, dt));
+}
+
+std::optional<Challenge> RoundTape::LastRound() const {
+  if (!finished_ || tooLong_ || frames_.Count() == 0) return std::nullopt;
+  Challenge c;
+  c.version = engine::AppVersion();
+  c.seed = seed_;
+  c.points = points_;
+  c.stepPhaseUs = phaseUs_;
+  c.baseSpeed = baseSpeed_;
+  c.frameBytes = frames_.Bytes();
+  c.frameCount = frames_.Count();
+  return c;
+}
+
+void RoundTape::Watch(const Challenge& challenge) {
+  watch_.emplace();
+  watch_->version = challenge.version;
+  watch_->scene = "Game";
+  watch_->frameBytes = challenge.frameBytes;
+  watch_->frameCount = challenge.frameCount;
+  reader_.emplace(*watch_);
+  watchPhaseUs_ = challenge.stepPhaseUs;
+  playing_ = false;
+  recording_ = false;
+}
+
+void RoundTape::StopWatching(engine::Engine& engine) {
+  reader_.reset();
+  watch_.reset();
+  playing_ = false;
+  engine::Input& in = engine.GetInput();
+  in.deviceType = ownDevice_;
+  in.SetMouse(in.MousePosition(), false);
+  in.SetTouches({});
+  if (engine.Paused()) engine.RequestPause(false);
+  // A round that does not end where the friend's did (it should not happen) ends here.
+  if (engine.CurrentScene().Name() == "Game" && engine.PendingSceneLoad().empty()) GameMain::GiveUp();
 }
 
 }  // namespace app

@@ -133,3 +133,97 @@ class ReplayRecorder {
 };
 
 }  // namespace app
+
+namespace app {
+
+// A challenge: one round of a player, to be watched and then played on the
+// same seed by a friend. It starts with the frame that built the round's
+// scene and ends with the frame in which the round ended; the save and the
+// preferences stay at home.
+//
+// Code: "TWRC", the format number and the game's version (as a replay's
+// head), the inflated size, then one zlib stream of seed, points, step
+// phase, base speed (its bits), frame count and the frames; all of it in URL-safe base64 without padding.
+struct Challenge {
+  std::string version;
+  std::uint64_t seed = 0;
+  std::int64_t points = 0;
+  // Microseconds towards the next fixed step as the round began: the watched
+  // round starts at the same point of the physics beat.
+  std::uint32_t stepPhaseUs = 0;
+  // The base's speed as the round began: it carries over from round to round.
+  float baseSpeed = 2;
+  std::string frameBytes;  // as a FrameEncoder wrote them
+  std::size_t frameCount = 0;
+};
+
+inline constexpr std::string_view kChallengeMagic = "TWRC";
+inline constexpr std::uint64_t kChallengeFormat = 1;
+// Longer codes are refused before anything is decoded; a link must stay
+// something a chat or a mail carries whole.
+inline constexpr std::size_t kMaxChallengeCodeChars = 64u << 10;
+inline constexpr std::size_t kMaxChallengeInflatedBytes = 4u << 20;
+
+// What a refused code did wrong, for the player's message.
+enum class CodeProblem { None, Empty, TooLong, Damaged, OtherVersion };
+
+std::string Base64UrlEncode(std::string_view bytes);
+// Accepts the unpadded form and correct "=" padding; anything else (a
+// character outside the alphabet, a length no encoding has, stray bits in
+// the last character) is nothing.
+std::optional<std::string> Base64UrlDecode(std::string_view text);
+
+// Nothing (with a message) when the code would be over the caps.
+std::optional<std::string> EncodeChallenge(const Challenge& challenge, std::string& error);
+// Takes a bare code or a whole link (whatever follows "#c="), spaces around it
+// allowed. False with the problem and a message naming it (both versions for
+// another version's code, whose version is then left in out.version).
+bool DecodeChallenge(std::string_view text, const std::string& ourVersion, Challenge& out, CodeProblem& problem,
+                     std::string& error);
+
+}  // namespace app
+
+namespace app {
+
+// The rounds of this run as challenges: records each round from the frame
+// that builds it to the frame in which it ends, keeps the last one, and plays
+// a friend's round back at double speed.
+class RoundTape {
+ public:
+  // Right before engine.Frame(dt). While watching, runs one recorded frame
+  // itself and leaves the next one to the caller's Frame, with its dt.
+  void AtFrame(engine::Engine& engine, float& dt);
+
+  // A round of this run that ended (or the one that is ending this frame).
+  bool HasRound() const { return (recording_ || finished_) && !watch_; }
+  // The round that ended last; nothing before one has, or when it was too long to keep.
+  std::optional<Challenge> LastRound() const;
+  // Plays `challenge` back: loads "Game" itself, after one lobby frame timed
+  // so that the round starts at the recorded point of the physics beat.
+  void Watch(const Challenge& challenge);
+  bool Watching() const { return watch_.has_value(); }
+
+  // A round longer than this is not kept: its code would be far over the limit.
+  static constexpr std::size_t kMaxRoundBytes = kMaxChallengeInflatedBytes;
+
+ private:
+  void StopWatching(engine::Engine& engine);
+
+  FrameEncoder frames_;
+  bool recording_ = false;
+  bool finished_ = false;
+  bool tooLong_ = false;
+  std::uint64_t seed_ = 0;
+  std::int64_t points_ = 0;
+  float baseSpeed_ = 2;
+
+  std::optional<Replay> watch_;  // the friend's frames, as a replay's
+  std::optional<FrameReader> reader_;
+  bool playing_ = false;
+  std::uint32_t watchPhaseUs_ = 0;
+  std::uint32_t phaseUs_ = 0;
+  engine::DeviceType ownDevice_ = engine::DeviceType::Desktop;
+  bool blockedWrites_ = false;
+};
+
+}  // namespace app

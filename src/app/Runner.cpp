@@ -3,6 +3,10 @@
 #include <stdlib.h>
 
 #include <cstdio>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <filesystem>
 #include <iostream>
 
@@ -18,6 +22,7 @@
 #include "engine/platform/SafeFile.h"
 #include "engine/text/Language.h"
 #include "hud/UiController.h"
+#include "lobby/Challenge.h"
 #include "lobby/LobbyUiController.h"
 #include "persistence/MenueMain.h"
 #include "persistence/SaveImport.h"
@@ -100,6 +105,8 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
   d->stopWithScript_ = options.frames < 0 && options.rounds < 0;
   d->rounds_ = options.rounds;
   d->probeMemory_ = !options.memoryReportPath.empty();
+  d->challengeCode_ = options.challengeCode;
+  d->pageUrl_ = options.pageUrl;
   if (!options.recordPath.empty()) {
     if (!options.seed) {
       error = "tower: --record needs the run's seed (PrepareRecording sets one)";
@@ -125,7 +132,13 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
   return d;
 }
 
-FrameDriver::~FrameDriver() = default;
+FrameDriver::~FrameDriver() {
+  if (!servicesInstalled_) return;
+  ChallengeRound::share = nullptr;
+  ChallengeRound::canShare = nullptr;
+  ChallengeRound::watch = nullptr;
+  ChallengeRound::paste = nullptr;
+}
 
 const std::vector<RoundReport>& FrameDriver::Reports() const {
   static const std::vector<RoundReport> none;
@@ -133,6 +146,13 @@ const std::vector<RoundReport>& FrameDriver::Reports() const {
 }
 
 bool FrameDriver::BeforeFrame(engine::Engine& engine) {
+  if (!servicesInstalled_) InstallChallengeServices();
+  // Once the lobby has come up (and with it the player's record).
+  if (challengeCode_.empty()) std::swap(challengeCode_, PendingChallengeCode());
+  if (!challengeCode_.empty() && engine.CurrentScene().Name() == "Menue" && engine.PendingSceneLoad().empty()) {
+    WatchCode(challengeCode_);
+    challengeCode_.clear();
+  }
   bool scriptGoesOn = false;
   if (script_) {
     scriptGoesOn = script_->BeforeFrame(engine);
@@ -162,6 +182,8 @@ bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
     ApplyFrame(f, engine);
     dt = f.dt;
   }
+  // After a replay's input, so that its rounds are kept as they were played.
+  tape_.AtFrame(engine, dt);
   if (recorder_) {
     if (const bool over = UiController::RoundOver(); over != roundWasOver_) {
       roundWasOver_ = over;
@@ -171,6 +193,112 @@ bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
     recorder_->Capture(engine, dt);
   }
   return true;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page (web/tower-page.js) shares or copies the link, and reads the
+// clipboard on its own time, handing the text back through tower_watch_code.
+extern "C" EMSCRIPTEN_KEEPALIVE void tower_watch_code(const char* text) {
+  if (text) PendingChallengeCode() = std::string(text).substr(0, kMaxChallengeCodeChars + 1);
+}
+#endif
+
+std::string& PendingChallengeCode() {
+  static std::string code;
+  return code;
+}
+
+ChallengeOutlets& Outlets() {
+  static ChallengeOutlets outlets = [] {
+    ChallengeOutlets o;
+#ifdef __EMSCRIPTEN__
+    o.shareSheet = [](const std::string& link) {
+      return EM_ASM_INT({ return Module.towerShare ? Module.towerShare(UTF8ToString($0)) : 0; }, link.c_str()) == 1;
+    };
+    o.copy = [](const std::string& link) {
+      return EM_ASM_INT({ return Module.towerCopy ? Module.towerCopy(UTF8ToString($0)) : 0; }, link.c_str()) == 1;
+    };
+    o.pasteLater = [] { return EM_ASM_INT({ return Module.towerPaste ? Module.towerPaste() : 0; }) == 1; };
+    return o;
+#endif
+    auto clipboard = std::make_shared<std::string>();
+    // A run without a window has no clipboard: the link goes to standard output too.
+    o.copy = [clipboard](const std::string& text) {
+      *clipboard = text;
+      std::cout << "challenge: " << text << '\n' << std::flush;
+      return true;
+    };
+    o.readClipboard = [clipboard]() -> std::optional<std::string> { return *clipboard; };
+    return o;
+  }();
+  return outlets;
+}
+
+std::string RefusalText(CodeProblem problem, const std::string& theirVersion) {
+  switch (problem) {
+    case CodeProblem::Empty:
+      return engine::Tr("there is no code to read");
+    case CodeProblem::TooLong:
+      return engine::Tr("it is too long");
+    case CodeProblem::OtherVersion: {
+      // The code's own words: printable and short, whatever it holds.
+      std::string shown;
+      for (char c : theirVersion)
+        if (c >= 0x20 && c < 0x7F && shown.size() < 24) shown.push_back(c);
+      return engine::Tr("it was made with another version of the game") + std::string(" (") + shown + ")";
+    }
+    case CodeProblem::Damaged:
+    case CodeProblem::None:
+      break;
+  }
+  return engine::Tr("it is damaged or incomplete");
+}
+
+bool FrameDriver::WatchCode(std::string_view code) {
+  const std::string notice = engine::Tr(kChallengeNoticeStart);
+  if (engine::Notice::Current().rfind(notice, 0) == 0) engine::Notice::Clear();
+  Challenge c;
+  CodeProblem problem = CodeProblem::None;
+  std::string error;
+  if (!DecodeChallenge(code, engine::AppVersion(), c, problem, error)) {
+    engine::Log::Warning("challenge code refused: " + error);
+    engine::Notice::Set(notice + RefusalText(problem, c.version));
+    return false;
+  }
+  tape_.Watch(c);
+  ChallengeRound::StartWatch(c.points, c.seed, c.baseSpeed);
+  return true;
+}
+
+std::string FrameDriver::ShareLastRound() const {
+  const std::optional<Challenge> round = tape_.LastRound();
+  if (!round) return engine::Tr("This round cannot be sent");
+  std::string error;
+  const std::optional<std::string> code = EncodeChallenge(*round, error);
+  if (!code) {
+    engine::Log::Warning("challenge: " + error);
+    return engine::Tr("This round is too long to send");
+  }
+  ChallengeOutlets& out = Outlets();
+  const std::string page = out.pageUrl ? out.pageUrl() : pageUrl_;
+  const std::string link = page.empty() ? *code : page + "#c=" + *code;
+  engine::Log::Info("challenge: " + std::to_string(code->size()) + " characters for a round of " +
+                    std::to_string(round->points) + " points");
+  if (out.shareSheet && out.shareSheet(link)) return engine::Tr("Link shared");
+  if (out.copy && out.copy(link)) return page.empty() ? engine::Tr("Code copied") : engine::Tr("Link copied");
+  return engine::Tr("Could not copy the link");
+}
+
+void FrameDriver::InstallChallengeServices() {
+  servicesInstalled_ = true;
+  ChallengeRound::share = [this] { return ShareLastRound(); };
+  ChallengeRound::canShare = [this] { return tape_.HasRound(); };
+  ChallengeRound::watch = [this](std::string_view code) { return WatchCode(code); };
+  ChallengeRound::paste = [this] {
+    if (Outlets().pasteLater && Outlets().pasteLater()) return;
+    const std::optional<std::string> text = Outlets().readClipboard ? Outlets().readClipboard() : std::nullopt;
+    WatchCode(text ? *text : std::string());
+  };
 }
 
 bool FrameDriver::WriteRecording(const std::string& path, std::string& error) const {

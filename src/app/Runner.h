@@ -1,6 +1,7 @@
 // Running the game from the flags: process set-up, the per-frame driver shared
 // by the headless loop and the window, and the headless loop itself.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,27 @@ inline constexpr const char* kFolderUnlockedNotice =
 
 // Registers the scenes, sizes the input and requests the first scene.
 bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& error);
+
+// Where a challenge goes and comes from: the platform's clipboard and share
+// sheet. Without a window the clipboard is this process's own (tests).
+struct ChallengeOutlets {
+  std::function<bool(const std::string& text)> copy;
+  std::function<std::optional<std::string>()> readClipboard;
+  // The browser's share sheet: true when it took the link.
+  std::function<bool(const std::string& link)> shareSheet;
+  // The page's own address (the browser), read when a link is made; else --page-url.
+  std::function<std::string()> pageUrl;
+  // The browser reads its clipboard later: true when it will hand the text to
+  // PendingChallengeCode itself.
+  std::function<bool()> pasteLater;
+};
+ChallengeOutlets& Outlets();
+// A code to watch that came from outside a frame (the page's clipboard); taken
+// as soon as the lobby is up.
+std::string& PendingChallengeCode();
+
+// What a refused challenge code tells the player (translated), after kChallengeNoticeStart.
+std::string RefusalText(CodeProblem problem, const std::string& theirVersion);
 
 // Before each frame: the script, then the built-in player (which may overwrite
 // the script's input), then the count of finished rounds.
@@ -78,6 +100,16 @@ class FrameDriver {
   bool roundWasOver_ = false;
   std::shared_ptr<const Replay> replay_;
   std::optional<FrameReader> replayFrames_;
+
+  // Challenges: the rounds of this run, a code from --challenge to watch once
+  // the lobby is up, and the services the scenes call.
+  void InstallChallengeServices();
+  bool WatchCode(std::string_view code);
+  std::string ShareLastRound() const;
+  RoundTape tape_;
+  std::string challengeCode_;
+  std::string pageUrl_;
+  bool servicesInstalled_ = false;
 };
 
 // --replay, before the process is set up: reads the replay and points the run

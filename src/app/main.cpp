@@ -80,8 +80,18 @@ int RunWindowed(const app::Options& o) {
     // Only the replay's input moves the game; the real pointer would disturb it.
     window.ignoreRealPointer = true;
   }
-  if (o.replay || !o.recordPath.empty())
-    window.atFrame = [&](engine::Engine& e, float& dt) { return driver->AtFrame(e, dt); };
+  // Every round is kept for the Challenge button, and a friend's round plays through here.
+  window.atFrame = [&](engine::Engine& e, float& dt) { return driver->AtFrame(e, dt); };
+  app::ChallengeOutlets& outlets = app::Outlets();
+  outlets.copy = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+  outlets.readClipboard = []() -> std::optional<std::string> {
+    if (!SDL_HasClipboardText()) return std::nullopt;
+    char* text = SDL_GetClipboardText();
+    if (!text) return std::nullopt;
+    std::string out(text);
+    SDL_free(text);
+    return out;
+  };
   int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine& e) {
     if (!iconSet) iconSet = SetWindowIcon();
     return driver->BeforeFrame(e);

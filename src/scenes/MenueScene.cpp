@@ -16,6 +16,8 @@
 #include "engine/text/Text.h"
 #include "engine/ui/NoticeBanner.h"
 #include "engine/ui/Ui.h"
+#include "lobby/Challenge.h"
+#include "lobby/Daily.h"
 #include "lobby/LobbyUiController.h"
 #include "lobby/NoticeRoom.h"
 #include "lobby/PreviewLayout.h"
@@ -338,6 +340,24 @@ void BuildMenueScene(engine::Scene& scene) {
   start->onClick.push_back([starter] {
     Click();
     if (starter) starter->StartGame();
+  });
+
+  // Beside PLAY: the day's tower (with the day's best) and a friend's challenge from the clipboard.
+  std::string daily = engine::Tr("Daily");
+  if (const auto best = Daily::BestOf(Daily::Today())) daily += " \u00b7 " + engine::PlainInteger(*best);
+  engine::Button* dailyButton =
+      MakeButton(scene, *homeSafe, "DailyButton", daily, kCentre, {-300, 14}, {280, kMinTouch}, kGo, kMinFont);
+  SetPortrait(*dailyButton, {kCentre, {-205, 116}, {200, kMinTouch}});
+  dailyButton->onClick.push_back([starter] {
+    Click();
+    if (starter) ChallengeRound::StartDaily(starter->GetEngine());
+  });
+  engine::Button* paste = MakeButton(scene, *homeSafe, "PasteCodeButton", engine::Tr("Paste code"), kCentre, {300, 14},
+                                     {280, kMinTouch}, kQuiet, 30);
+  SetPortrait(*paste, {kCentre, {205, 116}, {200, kMinTouch}});
+  paste->onClick.push_back([] {
+    Click();
+    if (ChallengeRound::paste) ChallengeRound::paste();
   });
 
   engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", engine::Tr("Blocks"), kBottom,

@@ -2,16 +2,60 @@
 
 #include <memory>
 
+#include "engine/Engine.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioCues.h"
 #include "engine/text/Language.h"
 #include "engine/ui/Ui.h"
 #include "hud/GoldTexController.h"
+#include "lobby/Challenge.h"
 #include "round/GameMain.h"
 #include "scenes/LobbyArt.h"
 
 using namespace lobbyart;
+
+namespace {
+
+// Under the popup: the Challenge button with what became of the link, or the
+// friend's score beside the player's; made as the popup shows.
+void AddChallengeResults(engine::SceneObject& lostPopup, engine::SceneObject& panel, engine::Button& again) {
+  auto* results = lostPopup.AddComponent<ChallengeResults>();
+  results->panel_o = &panel;
+  results->againCaption_t = engine::FindTextLabel(again.GetObject());
+  results->build = [](ChallengeResults& r) {
+    engine::SceneObject& popup = r.GetObject();
+    engine::Scene& scene = popup.GetScene();
+    engine::Button* share = MakeButton(scene, popup, "ChallengeButton", engine::Tr("Challenge"), kCentre, {0, -284},
+                                       {300, kMinTouch}, kPlay, 30);
+    r.challenge_B = share;
+    r.challengeStatus_t = Label(scene, popup, "ChallengeStatus", "", kCentre, {0, -348}, {600, 36}, kMinFont, kSoftText,
+                                engine::TextAlign::Center, true);
+    share->onClick.push_back([h = engine::Handle<ChallengeResults>(&r)] {
+      engine::AudioCues::Post("click");
+      if (h) h->Share();
+    });
+    engine::SceneObject* duel = Panel(scene, popup, "ScoreDuel", kCentre, {0, -284}, {600, 72}, kBar, 24, false);
+    r.duel_o = duel;
+    r.you_t =
+        Label(scene, *duel, "YouScore", "", kCentre, {-150, 0}, {280, 56}, 32, kGold, engine::TextAlign::Center, true);
+    r.friend_t = Label(scene, *duel, "FriendScore", "", kCentre, {150, 0}, {280, 56}, 32, kText,
+                       engine::TextAlign::Center, true);
+  };
+  if (!ChallengeRound::Watching()) return;
+  // Nothing of a watched round is awarded: the gold panel stays away.
+  panel.SetActive(false);
+  // Said over the round, which the player's taps do not steer.
+  if (engine::Transform* hud = lostPopup.GetTransform().Parent()) {
+    engine::TextLabel* banner =
+        Label(lostPopup.GetScene(), hud->GetObject(), "WatchBanner", engine::Tr("Friend's round, at double speed"),
+              kTop, {0, -250}, {640, 44}, kMinFont, kGold, engine::TextAlign::Center, true);
+    banner->outline = kTextOutline;
+    results->watchBanner_o = &banner->GetObject();
+  }
+}
+
+}  // namespace
 
 void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, GameMain& game) {
   engine::SceneObject* panel =
@@ -55,13 +99,23 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
                                      {220, kMinTouch}, kGo, 30);
   again->onClick.push_back([round] {
     engine::AudioCues::Post("click");
-    if (round) round->Again();
+    // After a friend's round: the same start, for real, with nothing of the watched one saved.
+    if (round && ChallengeRound::Watching())
+      ChallengeRound::BeatIt(round->GetEngine());
+    else if (round)
+      round->Again();
   });
   engine::Button* menue = MakeButton(scene, lostPopup, "MenueButton", engine::Tr("Lobby"), kCentre, {130, -164},
                                      {220, kMinTouch}, kDesigns, 30);
   menue->back = true;
   menue->onClick.push_back([round] {
     engine::AudioCues::Post("click");
-    if (round) round->ToMenue();
+    if (round && ChallengeRound::Watching()) {
+      ChallengeRound::Leave();
+      round->GetEngine().LoadScene("Menue");
+    } else if (round) {
+      round->ToMenue();
+    }
   });
+  AddChallengeResults(lostPopup, *panel, *again);
 }

@@ -52,6 +52,10 @@ TEST(Flags, GoodCommandLines) {
        [](const Options& o) { return o.mute && o.fontPath == "f.ttf" && o.screenshotPath == "s.png"; }},
       {{"--privacy-url", "https://example.org/privacy"},
        [](const Options& o) { return o.privacyUrl == "https://example.org/privacy"; }},
+      {{"--challenge", "VFdSQw", "--page-url", "https://example.org/tower/?lang=de"},
+       [](const Options& o) {
+         return o.challengeCode == "VFdSQw" && o.pageUrl == "https://example.org/tower/?lang=de";
+       }},
       {{"--help"}, [](const Options& o) { return o.action == app::Action::Help; }},
       {{"--version"}, [](const Options& o) { return o.action == app::Action::Version; }},
       // Asking for help wins over combinations that could not run, and over other actions.
@@ -121,6 +125,11 @@ TEST(Flags, BadCommandLinesNameTheProblem) {
       {{"--headless", "--screenshot", "s.png"}, "--screenshot"},
       {{"--privacy-url", "javascript:alert(1)"}, "--privacy-url"},
       {{"--privacy-url", "file:///etc/passwd"}, "--privacy-url"},
+      {{"--challenge", ""}, "--challenge"},
+      {{"--challenge", "abc", "--scene", "Game"}, "--challenge starts from the lobby"},
+      {{"--replay", "r", "--challenge", "abc"}, "--replay and --challenge cannot be used together"},
+      {{"--page-url", "ftp://example.org/tower"}, "--page-url"},
+      {{"--page-url", "https://example.org/tower#c=old"}, "without a #fragment"},
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--bogus"}, "unknown flag \"--bogus\""},
       {{"-x"}, "unknown flag \"-x\""},
@@ -161,7 +170,7 @@ TEST(Flags, HelpHasOneLinePerFlag) {
       "--data-dir",  "--script",     "--dump-at-exit", "--autoplay",   "--rounds",   "--report",   "--memory-report",
       "--save-loop", "--check-save", "--privacy-url",  "--fullscreen", "--windowed", "--size",     "--mute",
       "--device",    "--font",       "--screenshot",   "--safe-area",  "--licences", "--export",   "--import",
-      "--record",    "--replay",     "--lang",
+      "--record",    "--replay",     "--lang",         "--challenge",  "--page-url",
   };
   std::istringstream help(app::HelpText());
   std::vector<std::string> listed;

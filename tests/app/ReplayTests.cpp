@@ -292,4 +292,149 @@ TEST(Replay, LoadNamesTheFileAndRefusesWhatIsNoFile) {
   EXPECT_NE(error.find("larger than a replay can be"), std::string::npos) << error;
 }
 
+// ---- Challenge codes ----
+
+app::Challenge SampleChallenge() {
+  app::Challenge c;
+  c.version = kVersion;
+  c.seed = 0x0123456789ABCDEFull;
+  c.points = 1234;
+  c.stepPhaseUs = 12345;
+  c.baseSpeed = -2.75f;
+  app::Replay frames;
+  SetFrames(frames, SampleFrames());
+  c.frameBytes = frames.frameBytes;
+  c.frameCount = frames.frameCount;
+  return c;
+}
+
+std::string Code(const app::Challenge& c) {
+  std::string error;
+  const std::optional<std::string> code = app::EncodeChallenge(c, error);
+  EXPECT_TRUE(code) << error;
+  return code.value_or("");
+}
+
+TEST(Challenge, Base64UrlTakesOnlyTheSpellingItWrites) {
+  // Every length of tail, with bytes that need both URL-safe characters.
+  const std::string bytes("\xfb\xff\xbf\x00\x01\x7e\xf8", 7);
+  for (std::size_t n = 0; n <= bytes.size(); ++n) {
+    const std::string text = app::Base64UrlEncode(bytes.substr(0, n));
+    EXPECT_EQ(text.find_first_of("+/="), std::string::npos) << text;
+    EXPECT_EQ(app::Base64UrlDecode(text), bytes.substr(0, n)) << text;
+  }
+  EXPECT_EQ(app::Base64UrlEncode("\xfb\xff"), "-_8");
+  EXPECT_EQ(app::Base64UrlDecode("-_8="), std::string("\xfb\xff")) << "correct padding is taken";
+  EXPECT_EQ(app::Base64UrlDecode("QQ=="), std::string("A"));
+  for (const char* bad :
+       {"-_8==", "QQ=", "Q===", "QQ=A", "=QQQ", "A", "AAAAA", "+/8", "QQ Q", "QR", "QUF", "Q\xc3\xa9"})
+    EXPECT_FALSE(app::Base64UrlDecode(bad)) << bad;
+}
+
+TEST(Challenge, ACodeOrALinkGivesBackTheRound) {
+  const app::Challenge in = SampleChallenge();
+  const std::string code = Code(in);
+  for (const std::string& text : {code, "https://example.org/tower/?lang=de#c=" + code, "  " + code + "\n"}) {
+    app::Challenge out;
+    app::CodeProblem problem = app::CodeProblem::Damaged;
+    std::string error;
+    ASSERT_TRUE(app::DecodeChallenge(text, kVersion, out, problem, error)) << error;
+    EXPECT_EQ(problem, app::CodeProblem::None);
+    EXPECT_EQ(out.version, kVersion);
+    EXPECT_EQ(out.seed, in.seed);
+    EXPECT_EQ(out.points, in.points);
+    EXPECT_EQ(out.stepPhaseUs, in.stepPhaseUs);
+    EXPECT_EQ(out.baseSpeed, in.baseSpeed);
+    EXPECT_EQ(out.frameBytes, in.frameBytes);
+    EXPECT_EQ(out.frameCount, in.frameCount);
+  }
+}
+
+std::string Packed(std::string_view head, std::string_view payload) {
+  std::string out(head);
+  uLongf size = compressBound(static_cast<uLong>(payload.size()));
+  std::string z(size, '\0');
+  compress(reinterpret_cast<Bytef*>(z.data()), &size, reinterpret_cast<const Bytef*>(payload.data()),
+           static_cast<uLong>(payload.size()));
+  z.resize(size);
+  return app::Base64UrlEncode(out + z);
+}
+
+TEST(Challenge, RefusedCodesSayWhyAndLeaveTheOutputAlone) {
+  const std::string good = Code(SampleChallenge());
+  app::Challenge other = SampleChallenge();
+  other.version = "9.9.9";
+  const std::string replay = app::Base64UrlEncode(Encoded(SampleReplay()));
+  std::string flipped = *app::Base64UrlDecode(good);
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
+  // "TWRC", format 1, version "1.4.2", then the inflated size the payload must match.
+  const std::string head = std::string("TWRC\x01\x05") + kVersion;
+  using P = app::CodeProblem;
+  const struct {
+    const char* name;
+    std::string text;
+    P problem;
+    const char* says;
+  } cases[] = {
+      {"empty", "", P::Empty, "no code"},
+      {"only spaces", " \n\t", P::Empty, "no code"},
+      {"an empty link", "https://example.org/#c=", P::Empty, "no code"},
+      {"garbage", "hello, friend!", P::Damaged, "base64"},
+      {"standard base64 characters", "TW+/RC", P::Damaged, "base64"},
+      {"bad padding", good + "===", P::Damaged, "base64"},
+      {"a length no encoding has", good.substr(0, 4 * (good.size() / 4)) + "A", P::Damaged, "base64"},
+      {"truncated", good.substr(0, good.size() / 8 * 4), P::Damaged, "round"},
+      {"cut in its head", good.substr(0, 8), P::Damaged, "truncated"},
+      {"one byte changed", app::Base64UrlEncode(flipped), P::Damaged, "round"},
+      {"another game's bytes", app::Base64UrlEncode("just some text"), P::Damaged, "not a challenge"},
+      {"a replay file", replay, P::Damaged, "not a challenge"},
+      {"oversized", std::string(app::kMaxChallengeCodeChars + 1, 'A'), P::TooLong, "limit"},
+      {"another version", Code(other), P::OtherVersion, "tower 9.9.9 and this is tower 1.4.2"},
+      {"another format", app::Base64UrlEncode(std::string("TWRC\x02\x05") + kVersion + "\x01"), P::OtherVersion,
+       "format 2"},
+      {"a huge inflated size", app::Base64UrlEncode(head + "\xff\xff\xff\x7f"), P::Damaged, "unpacks to"},
+      {"a round of no frames", Packed(head + "\x05", std::string("\x07\x02\x00\x00\x00", 5)), P::Damaged,
+       "corrupt start"},
+      {"a phase past any step", Packed(head + "\x08", std::string("\x07\x02\xc0\x84\x3d\x00\x01\x00", 8)), P::Damaged,
+       "corrupt start"},
+      // A speed of infinity: bits 0x7F800000.
+      {"a base speed that is no number",
+       Packed(head + "\x0a", std::string("\x07\x02\x00\x80\x80\x80\xfc\x07\x01\x00", 10)), P::Damaged, "corrupt start"},
+      {"more frames than bytes", Packed(head + "\x05", std::string("\x07\x02\x00\x00\x09", 5)), P::Damaged,
+       "corrupt start"},
+      {"a bad frame", Packed(head + "\x07", std::string("\x07\x02\x00\x00\x01\x01\x80", 7)), P::Damaged, "frame 1"},
+      {"bytes after the round", Packed(head + "\x07", std::string("\x07\x02\x00\x00\x01\x00\x00", 7)), P::Damaged,
+       "after"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::Challenge out = SampleChallenge();
+    out.version = "untouched";
+    app::CodeProblem problem = P::None;
+    std::string error;
+    EXPECT_FALSE(app::DecodeChallenge(c.text, kVersion, out, problem, error));
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(out.seed, SampleChallenge().seed);
+    // Only another version's code leaves its version behind, for the message.
+    EXPECT_EQ(out.version,
+              c.problem == P::OtherVersion && std::string(c.name) == "another version" ? "9.9.9" : "untouched");
+  }
+}
+
+TEST(Challenge, ARoundTooLongForALinkIsNotEncoded) {
+  app::Challenge c = SampleChallenge();
+  // Bytes that do not pack: the code would run far past the limit.
+  std::string noise(app::kMaxChallengeCodeChars, '\0');
+  std::uint32_t x = 1;
+  for (char& b : noise) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<char>(x >> 24);
+  }
+  c.frameBytes = noise;
+  std::string error;
+  EXPECT_FALSE(app::EncodeChallenge(c, error));
+  EXPECT_NE(error.find("too long"), std::string::npos) << error;
+}
+
 }  // namespace
