@@ -87,7 +87,10 @@ void StorageReady(engine::StoredData stored) {
   }
   engine::sdl::WindowOptions window = app::WindowOptionsFor(game->options);
   if (window.fontPath.empty()) window.fontPath = kFontPath;
+  // Every round is kept for the Challenge button, a friend's round plays through
+  // the driver, and the page's whole run is kept for lastReplay() after it.
   window.atFrame = [](engine::Engine& e, float& dt) {
+    if (!game->driver->AtFrame(e, dt)) return false;
     game->hooks.AtFrame(e, dt);
     return true;
   };

@@ -379,8 +379,11 @@ void BuildMenueScene(engine::Scene& scene) {
   // Sound on and off for phones, which have no M key.
   BuildCornerSoundSwitch(scene, *homeSafe, kTopLeft, {58, -54});
   // Less motion, for players the shake and the pops trouble; the pause menu has the same switch.
-  SetPortrait(*BuildMotionSwitch(scene, *homeSafe, {0.0f, 0.5f}, {150, 0}, {276, kMinTouch}, kMinFont),
-              {kTopLeft, {262, -54}, {276, kMinTouch}});
+  // In landscape it stands left of PLAY, above the row of the day's tower, and
+  // steps aside with the subtitle while a notice needs the room.
+  engine::Button* motion =
+      BuildMotionSwitch(scene, *homeSafe, {0.0f, 0.5f}, {150, 110}, {276, kMinTouch}, kMinFont);
+  SetPortrait(*motion, {kTopLeft, {262, -54}, {276, kMinTouch}});
   AddSaveTransferButtons(scene, *homeSafe, ctl);
   lobby->versionText_t = Label(scene, *homeSafe, "VersionText", engine::Tr("version: "), kBottomLeft, {146, 62},
                                {260, 40}, kMinFont, kSoftText, engine::TextAlign::Left);
@@ -392,7 +395,7 @@ void BuildMenueScene(engine::Scene& scene) {
   lobby->saveNotice_o = notice;
   auto* room = home->AddComponent<NoticeRoom>();
   room->notices = {notice};
-  room->makeRoom = {&subtitle, &lobby->hightScore_t->GetObject()};
+  room->makeRoom = {&subtitle, &lobby->hightScore_t->GetObject(), &motion->GetObject()};
 
   // Gold stays in view in every shop.
   SceneObject* corner = SafeLayer(scene, *canvasObject, "CornerSafe");
