@@ -1,4 +1,7 @@
-// The game's entry point: read the flags, set up, and run in the window or headless.
+// The game's entry point: read the flags, set up, and run in the window or
+// headless. Built without the window (TOWER_HAS_FRONTEND unset) it is also the
+// headless game for node, tower-headless.js, which must run exactly as
+// `tower --headless` does, so that replays and dumps compare byte for byte.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -141,6 +144,12 @@ int main(int argc, char** argv) {
   bool windowed = false;
 #if TOWER_HAS_FRONTEND
   windowed = o.action == app::Action::Run && !o.headless && !o.saveLoop;
+#else
+  if (!o.screenshotPath.empty()) {
+    std::cerr << "tower: --screenshot needs the window, and this build has none\n";
+    return 2;
+  }
+  o.headless = true;  // a build without the window runs nothing else
 #endif
   if (!app::SetUpProcess(o, error, windowed)) {
     std::cerr << "tower: " << error << '\n';
@@ -152,11 +161,6 @@ int main(int argc, char** argv) {
   if (o.saveLoop) return app::RunSaveLoop(o);
 #if TOWER_HAS_FRONTEND
   if (!o.headless) return RunWindowed(o);
-#else
-  if (!o.screenshotPath.empty()) {
-    std::cerr << "tower: --screenshot needs the window, and this build has none\n";
-    return 2;
-  }
 #endif
   return app::RunHeadless(o);
 }
