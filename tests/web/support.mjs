@@ -67,7 +67,9 @@ export async function waitForDump(page, test, what, timeoutMs = 20000) {
 }
 
 export const object = (d, p) => d.objects.find((o) => o.path === p);
-export const goldText = (d) => Number((object(d, 'Canvas/CornerSafe/GoldCounter/GoldText') || {text: 'NaN'}).text.trim());
+// The label groups thousands with spaces ("1 500").
+export const goldText = (d) =>
+  Number((object(d, 'Canvas/CornerSafe/GoldCounter/GoldText') || {text: 'NaN'}).text.replace(/\s/g, ''));
 
 // Real touch events, as a phone's screen sends them (CSS pixels).
 export class Finger {
