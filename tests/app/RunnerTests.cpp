@@ -25,6 +25,7 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "support/Catalogue.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(Runner, AFolderHeldByAnotherGameIsLeftExactlyAsItIs) {
   error.clear();
   ASSERT_TRUE(app::SetUpProcess(o, error, /*windowed=*/true)) << error;
   EXPECT_EQ(engine::Notice::Current(), "Another game is using this data folder; progress will not be saved");
-  MenueMain::EnsureRecord(8, 3);
+  MenueMain::EnsureRecord(testsupport::Catalogue(8, 3));
   ASSERT_TRUE(MenueMain::gameData);
   EXPECT_FALSE(MenueMain::SaveData());
   engine::Preferences::SetString("mute", "1");

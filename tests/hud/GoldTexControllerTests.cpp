@@ -20,6 +20,7 @@
 #include "round/GameMain.h"
 #include "scenes/ResultsPanel.h"
 #include "scenes/Scenes.h"
+#include "support/Catalogue.h"
 #include "support/GameTestBase.h"
 
 using engine::SceneObject;
@@ -59,7 +60,7 @@ class ResultsPanelTest : public GameTestBase {
 
   // The end of a round: the record, the round's points and bonuses, then the popup shows.
   void EndRound(int gold, int points, int bonuses, int highscore) {
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 4);
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 4));
     MenueMain::gameData->gold = gold;
     MenueMain::gameData->hightScore = highscore;
     UiController::HPoints = points;

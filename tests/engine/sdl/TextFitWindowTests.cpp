@@ -26,6 +26,7 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "support/Catalogue.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ class TextFitInWindow : public ::testing::Test {
     engine::Preferences::Reload();
     ResetGameClassState();
     engine::Notice::Clear();
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
     MenueMain::gameData->gold = 1234567;
     MenueMain::gameData->hightScore = 4000;
     ASSERT_TRUE(MenueMain::SaveData());
