@@ -382,17 +382,21 @@ void BuildBehaviours(engine::Scene& scene, Lobby& lobby) {
   }
 }
 
-// One button per shop: a row across the bottom in landscape, stacked under PLAY in portrait.
+// One button per shop: a row across the bottom in landscape; in portrait
+// stacked under PLAY, three at most, more in two columns.
 void BuildShopButtons(engine::Scene& scene, Lobby& lobby) {
   const std::size_t n = shop::Kinds().size();
   const float spacing = 960.0f / static_cast<float>(n);
+  const bool twoColumns = n > 3;
   for (std::size_t k = 0; k < n; ++k) {
     const shop::Kind& kind = shop::Kinds()[k];
     const float i = static_cast<float>(k);
     engine::Button* tab = MakeButton(
         scene, *lobby.homeSafe, std::string(kind.name) + "ShopButton", engine::Tr(kind.tab), kBottom,
         {(i - static_cast<float>(n - 1) / 2) * spacing, 172}, {spacing - 20, 96}, kind.look.accent, kind.look.tabFont);
-    SetPortrait(*tab, {kCentre, {0, -26 - 102 * i}, {420, kMinTouch}});
+    const float row = twoColumns ? static_cast<float>(k / 2) : i;
+    const float x = twoColumns ? (k % 2 == 0 ? -170.0f : 170.0f) : 0.0f;
+    SetPortrait(*tab, {kCentre, {x, -26 - 102 * row}, {twoColumns ? 320.0f : 420.0f, kMinTouch}});
     lobby.tabs.push_back(tab);
   }
 }
