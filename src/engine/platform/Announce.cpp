@@ -4,7 +4,7 @@
 #include <emscripten.h>
 #endif
 
-namespace engine::Announce {
+namespace engine::announce {
 namespace {
 
 std::string& LastText() {
@@ -49,4 +49,4 @@ void Focus(const std::string& label) {
 
 const std::string& Last() { return LastText(); }
 
-}  // namespace engine::Announce
+}  // namespace engine::announce
