@@ -20,6 +20,7 @@ void Speak(const std::string& text, bool polite) {
   // clang-format off
   EM_ASM(
       {
+        if (typeof document === 'undefined') return;  // node's headless build has no page
         var region = document.getElementById($1 ? 'tower-focus' : 'tower-say');
         if (!region) return;
         var line = document.createElement('p');

@@ -35,6 +35,7 @@ void NameThePage() {
   // clang-format off
   EM_ASM(
       {
+        if (typeof document === 'undefined') return;
         var canvas = document.getElementById('canvas');
         if (canvas) canvas.setAttribute('aria-label', UTF8ToString($0));
         document.documentElement.lang = UTF8ToString($1);
