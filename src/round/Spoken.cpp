@@ -61,6 +61,6 @@ void RoundEndAnnouncer::OnFrame() {
   said = true;
   SetIdle(true);
   const std::int64_t total = MenueMain::gameData && goldAtStart_ >= 0 ? MenueMain::gameData->gold : -1;
-  engine::Announce::Say(
+  engine::announce::Say(
       spoken::RoundEnd(UiController::deadMessage, UiController::HPoints, total >= 0 ? total - goldAtStart_ : 0, total));
 }
