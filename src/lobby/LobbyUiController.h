@@ -179,7 +179,8 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
                     engine::Color& current);
   // Index of the first item of the pair that the chooser shows.
   int FirstOfPair(const engine::Handle<engine::Slider>& chooser) const;
-  // The price of item `typ_l` asks for in the open shop, as the question and the pay text show it.
+  // The price of the item `typ_l` names in a shop (1 or 2 for a page, an effect's index), as the question and
+  // the pay text show it.
   std::int32_t PriceInShop(std::size_t kind, int typ_l);
   void DressBuyQuestion(std::optional<std::size_t> kind, int offset);
   static bool Shown(const ObjectRef& o);

@@ -16,6 +16,10 @@
 #include "engine/text/Language.h"
 #include "persistence/RecordMembers.h"
 
+namespace Assets {
+class GameDatas;
+}
+
 namespace engine {
 class Light;
 class Camera;

@@ -401,16 +401,10 @@ void BuildShopButtons(engine::Scene& scene, Lobby& lobby) {
   }
 }
 
-// Landscape, top to bottom: title, subtitle, best, PLAY, the shop buttons
-// side by side, the footer. Portrait stacks the shop buttons and
-// keeps a second footer row free. Corners: the gold counter top right, room
-// for a sound switch top left; the footer's middle stays free for buttons of
-// other platforms.
-void BuildHome(engine::Scene& scene, Lobby& lobby) {
-  LobbyUiController* ctl = lobby.controller;
-  lobby.home = Layer(scene, *lobby.canvas, "Home");
-  lobby.homeSafe = SafeLayer(scene, *lobby.home, "HomeSafe");
+// Title, subtitle and best score; returns the subtitle, which steps aside for a notice.
+SceneObject& BuildHomeHeading(engine::Scene& scene, Lobby& lobby) {
   SceneObject& homeSafe = *lobby.homeSafe;
+  LobbyUiController& ctl = *lobby.controller;
   SetPortrait(
       *Label(scene, homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText, engine::TextAlign::Centre, true),
       {kTop, {0, -156}, {344, 88}});
@@ -418,10 +412,15 @@ void BuildHome(engine::Scene& scene, Lobby& lobby) {
       SetPortrait(*Label(scene, homeSafe, "Subtitle", engine::Tr("stack it high, turn points into gold"), kTop,
                          {0, -140}, {680, 36}, kMinFont, kSoftText),
                   {kTop, {0, -232}, {680, 36}});
-  ctl->hightScore_t = Label(scene, homeSafe, "BestScore", std::string(engine::Tr("Best: ")) + "0", kTop, {0, -176},
-                            {500, 36}, 30, kGold, engine::TextAlign::Centre, true);
-  SetPortrait(*ctl->hightScore_t, {kTop, {0, -272}, {500, 36}});
+  ctl.hightScore_t = Label(scene, homeSafe, "BestScore", std::string(engine::Tr("Best: ")) + "0", kTop, {0, -176},
+                           {500, 36}, 30, kGold, engine::TextAlign::Centre, true);
+  SetPortrait(*ctl.hightScore_t, {kTop, {0, -272}, {500, 36}});
+  return subtitle;
+}
 
+// PLAY, with the day's tower (and the day's best) and a friend's challenge from the clipboard beside it.
+void BuildPlayRow(engine::Scene& scene, Lobby& lobby) {
+  SceneObject& homeSafe = *lobby.homeSafe;
   // The word stays inside the circle with a margin; the circle between the
   // best score and the shop buttons on a short, notched landscape phone.
   // A word wider than PLAY takes a smaller size (not below the readable minimum) in place of a wider circle;
@@ -438,7 +437,6 @@ void BuildHome(engine::Scene& scene, Lobby& lobby) {
     if (starter) starter->StartGame();
   });
 
-  // Beside PLAY: the day's tower (with the day's best) and a friend's challenge from the clipboard.
   std::string daily = engine::Tr("Daily");
   if (const auto best = Daily::BestOf(Daily::Today())) daily += " \u00b7 " + engine::PlainInteger(*best);
   engine::Button* dailyButton =
@@ -455,15 +453,18 @@ void BuildHome(engine::Scene& scene, Lobby& lobby) {
     Click();
     if (ChallengeRound::paste) ChallengeRound::paste();
   });
+}
 
-  BuildShopButtons(scene, lobby);
-
-  const engine::Handle<LobbyUiController> ctlRef = ctl;
+// The corners and the footer: privacy, the sound and motion switches, save
+// transfer and the version. Returns the motion switch, which steps aside for a notice.
+engine::Button& BuildHomeFooter(engine::Scene& scene, Lobby& lobby) {
+  SceneObject& homeSafe = *lobby.homeSafe;
+  const engine::Handle<LobbyUiController> ctl = lobby.controller;
   lobby.privacy = MakeButton(scene, homeSafe, "PrivacyButton", engine::Tr("Privacy"), kBottomRight, {-116, 62},
                              {200, kMinTouch}, kQuiet, kMinFont);
-  lobby.privacy->onClick.push_back([ctlRef] {
+  lobby.privacy->onClick.push_back([ctl] {
     Click();
-    if (ctlRef) ctlRef->OpenPrivacy();
+    if (ctl) ctl->OpenPrivacy();
   });
   // Sound on and off for phones, which have no M key.
   BuildCornerSoundSwitch(scene, homeSafe, kTopLeft, {58, -54});
@@ -472,18 +473,34 @@ void BuildHome(engine::Scene& scene, Lobby& lobby) {
   // steps aside with the subtitle while a notice needs the room.
   engine::Button* motion = BuildMotionSwitch(scene, homeSafe, {0.0f, 0.5f}, {150, 110}, {276, kMinTouch}, kMinFont);
   SetPortrait(*motion, {kTopLeft, {262, -54}, {276, kMinTouch}});
-  AddSaveTransferButtons(scene, homeSafe, ctlRef);
-  ctl->versionText_t = Label(scene, homeSafe, "VersionText", engine::Tr("version: "), kBottomLeft, {146, 62}, {260, 40},
-                             kMinFont, kSoftText, engine::TextAlign::Left);
+  AddSaveTransferButtons(scene, homeSafe, ctl);
+  lobby.controller->versionText_t = Label(scene, homeSafe, "VersionText", engine::Tr("version: "), kBottomLeft,
+                                          {146, 62}, {260, 40}, kMinFont, kSoftText, engine::TextAlign::Left);
+  return *motion;
+}
+
+// Landscape, top to bottom: title, subtitle, best, PLAY, the shop buttons
+// side by side, the footer. Portrait stacks the shop buttons and
+// keeps a second footer row free. Corners: the gold counter top right, room
+// for a sound switch top left; the footer's middle stays free for buttons of
+// other platforms.
+void BuildHome(engine::Scene& scene, Lobby& lobby) {
+  lobby.home = Layer(scene, *lobby.canvas, "Home");
+  lobby.homeSafe = SafeLayer(scene, *lobby.home, "HomeSafe");
+  SceneObject& subtitle = BuildHomeHeading(scene, lobby);
+  BuildPlayRow(scene, lobby);
+  BuildShopButtons(scene, lobby);
+  engine::Button& motion = BuildHomeFooter(scene, lobby);
 
   // Where the notice banner goes, over the title; a notice of the platform's covers this one.
+  LobbyUiController& ctl = *lobby.controller;
   SceneObject* notice =
-      NoticeBox(scene, homeSafe, "SaveNotice", "SaveNoticeText", kSaveNoticeLandscape, kSaveNoticePortrait);
+      NoticeBox(scene, *lobby.homeSafe, "SaveNotice", "SaveNoticeText", kSaveNoticeLandscape, kSaveNoticePortrait);
   notice->SetActive(false);
-  ctl->saveNotice_o = notice;
+  ctl.saveNotice_o = notice;
   auto* room = lobby.home->AddComponent<NoticeRoom>();
   room->notices = {notice};
-  room->makeRoom = {&subtitle, &ctl->hightScore_t->GetObject(), &motion->GetObject()};
+  room->makeRoom = {&subtitle, &ctl.hightScore_t->GetObject(), &motion.GetObject()};
 }
 
 // Gold stays in view in every shop.
