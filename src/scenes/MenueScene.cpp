@@ -383,20 +383,25 @@ void BuildBehaviours(engine::Scene& scene, Lobby& lobby) {
 }
 
 // One button per shop: a row across the bottom in landscape; in portrait
-// stacked under PLAY, three at most, more in two columns.
+// stacked under PLAY. More than three crowd them: the landscape row widens to
+// what the narrowest landscape canvas (1100 across) holds, their captions
+// shrink with them (not below the readable minimum), and portrait takes two
+// columns, so that they still fit above the footer.
 void BuildShopButtons(engine::Scene& scene, Lobby& lobby) {
   const std::size_t n = shop::Kinds().size();
-  const float spacing = 960.0f / static_cast<float>(n);
-  const bool twoColumns = n > 3;
+  const bool crowded = n > 3;
+  const float spacing = (crowded ? 1040.0f : 960.0f) / static_cast<float>(n);
+  const float width = spacing - (crowded ? 10.0f : 20.0f);
   for (std::size_t k = 0; k < n; ++k) {
     const shop::Kind& kind = shop::Kinds()[k];
     const float i = static_cast<float>(k);
-    engine::Button* tab = MakeButton(
-        scene, *lobby.homeSafe, std::string(kind.name) + "ShopButton", engine::Tr(kind.tab), kBottom,
-        {(i - static_cast<float>(n - 1) / 2) * spacing, 172}, {spacing - 20, 96}, kind.look.accent, kind.look.tabFont);
-    const float row = twoColumns ? static_cast<float>(k / 2) : i;
-    const float x = twoColumns ? (k % 2 == 0 ? -170.0f : 170.0f) : 0.0f;
-    SetPortrait(*tab, {kCentre, {x, -26 - 102 * row}, {twoColumns ? 320.0f : 420.0f, kMinTouch}});
+    const float font = std::max(kMinFont, kind.look.tabFont * std::min(1.0f, width / 300.0f));
+    engine::Button* tab =
+        MakeButton(scene, *lobby.homeSafe, std::string(kind.name) + "ShopButton", engine::Tr(kind.tab), kBottom,
+                   {(i - static_cast<float>(n - 1) / 2) * spacing, 172}, {width, 96}, kind.look.accent, font);
+    const float row = crowded ? static_cast<float>(k / 2) : i;
+    const float x = crowded ? (k % 2 == 0 ? -170.0f : 170.0f) : 0.0f;
+    SetPortrait(*tab, {kCentre, {x, -26 - 102 * row}, {crowded ? 320.0f : 420.0f, kMinTouch}});
     lobby.tabs.push_back(tab);
   }
 }
