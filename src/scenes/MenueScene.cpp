@@ -5,6 +5,7 @@
 // portrait placement for what moves between the two; the item previews are world objects in front
 // of the camera, kept on their canvas slots by PreviewLayout.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -383,23 +384,34 @@ void BuildBehaviours(engine::Scene& scene, Lobby& lobby) {
 }
 
 // One button per shop: a row across the bottom in landscape; in portrait
-// stacked under PLAY. More than three crowd them: the landscape row widens to
-// what the narrowest landscape canvas (1100 across) holds, their captions
-// shrink with them (not below the readable minimum), and portrait takes two
-// columns, so that they still fit above the footer.
+// stacked under PLAY. More than three crowd them: in landscape the row keeps
+// its width (a small notched phone holds no more) and shares it after the
+// captions' lengths, the captions shrinking with their buttons (not below the
+// readable minimum); portrait takes two columns, so that they still fit above
+// the footer.
 void BuildShopButtons(engine::Scene& scene, Lobby& lobby) {
+  constexpr float kRow = 960;
   const std::size_t n = shop::Kinds().size();
   const bool crowded = n > 3;
-  const float spacing = (crowded ? 1040.0f : 960.0f) / static_cast<float>(n);
-  const float width = spacing - (crowded ? 10.0f : 20.0f);
+  std::vector<float> share(n, 1.0f);
+  if (crowded) {
+    // The caption's bytes stand in for its width: rough, but alike within one language.
+    for (std::size_t k = 0; k < n; ++k)
+      share[k] = static_cast<float>(std::max<std::size_t>(std::strlen(engine::Tr(shop::Kinds()[k].tab)), 4));
+  }
+  float total = 0;
+  for (const float s : share) total += s;
+  float left = -kRow / 2;
   for (std::size_t k = 0; k < n; ++k) {
     const shop::Kind& kind = shop::Kinds()[k];
-    const float i = static_cast<float>(k);
+    const float slot = kRow * share[k] / total;
+    const float width = slot - (crowded ? 10.0f : 20.0f);
     const float font = std::max(kMinFont, kind.look.tabFont * std::min(1.0f, width / 300.0f));
     engine::Button* tab =
         MakeButton(scene, *lobby.homeSafe, std::string(kind.name) + "ShopButton", engine::Tr(kind.tab), kBottom,
-                   {(i - static_cast<float>(n - 1) / 2) * spacing, 172}, {width, 96}, kind.look.accent, font);
-    const float row = crowded ? static_cast<float>(k / 2) : i;
+                   {left + slot / 2, 172}, {width, 96}, kind.look.accent, font);
+    left += slot;
+    const float row = crowded ? static_cast<float>(k / 2) : static_cast<float>(k);
     const float x = crowded ? (k % 2 == 0 ? -170.0f : 170.0f) : 0.0f;
     SetPortrait(*tab, {kCentre, {x, -26 - 102 * row}, {crowded ? 320.0f : 420.0f, kMinTouch}});
     lobby.tabs.push_back(tab);
