@@ -15,6 +15,7 @@
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "state/RoundState.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -200,14 +201,14 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
   if (!gm || !gm->HasStarted()) return finishFrame();
 
   if (!s.inRound) {
-    if (UiController::RoundOver()) return finishFrame();
+    if (RoundOf(engine).RoundOver()) return finishFrame();
     s.inRound = true;
     s.over = false;
     s.countUpSeen = false;
     s.report = RoundReport{};
-    s.report.highestMultiplier = std::max(1, UiController::pointMultiplikator);
-    s.lastBlockhight = GameMain::Blockhight;
-    s.lastPerfect = UiController::perfektCounter;
+    s.report.highestMultiplier = std::max(1, RoundOf(engine).uiController.pointMultiplikator);
+    s.lastBlockhight = RoundOf(engine).gameMain.Blockhight;
+    s.lastPerfect = RoundOf(engine).uiController.perfektCounter;
     s.phase = State::Phase::Idle;
     s.readyAtUs = now + kUs / 4;
     s.justReleased = false;
@@ -216,19 +217,20 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
   // What the round did in the frame that just ran.
   RoundReport& r = s.report;
   bool landed = false;
-  if (GameMain::Blockhight != s.lastBlockhight) {
-    if (!UiController::RoundOver() && GameMain::Blockhight > s.lastBlockhight) {
+  if (RoundOf(engine).gameMain.Blockhight != s.lastBlockhight) {
+    if (!RoundOf(engine).RoundOver() && RoundOf(engine).gameMain.Blockhight > s.lastBlockhight) {
       landed = true;
       r.blocksLanded += 1;
     }
-    s.lastBlockhight = GameMain::Blockhight;
+    s.lastBlockhight = RoundOf(engine).gameMain.Blockhight;
   }
-  if (UiController::perfektCounter > s.lastPerfect) r.perfectPlacements += UiController::perfektCounter - s.lastPerfect;
-  s.lastPerfect = UiController::perfektCounter;
-  r.highestMultiplier = std::max(r.highestMultiplier, UiController::pointMultiplikator);
-  r.points = UiController::HPoints;
-  r.money = UiController::Money;
-  r.deadMessage = UiController::deadMessage;
+  if (RoundOf(engine).uiController.perfektCounter > s.lastPerfect)
+    r.perfectPlacements += RoundOf(engine).uiController.perfektCounter - s.lastPerfect;
+  s.lastPerfect = RoundOf(engine).uiController.perfektCounter;
+  r.highestMultiplier = std::max(r.highestMultiplier, RoundOf(engine).uiController.pointMultiplikator);
+  r.points = RoundOf(engine).uiController.HPoints;
+  r.money = RoundOf(engine).uiController.Money;
+  r.deadMessage = RoundOf(engine).uiController.deadMessage;
 
   if (s.justReleased) {
     s.releaseSteps = stepsNow;  // steps done by the end of the release frame
@@ -248,12 +250,12 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
       s.nHi = std::max(lo, hi);
     }
     s.phase = State::Phase::Idle;
-    const int run = UiController::perfektCounter;
+    const int run = RoundOf(engine).uiController.perfektCounter;
     // A run of five pays 700 ms later and then grows the top block: let it.
     s.readyAtUs = now + (run > 0 && run % 5 == 0 ? 1400 * 1000 : 120 * 1000);
   }
 
-  if (UiController::RoundOver()) {
+  if (RoundOf(engine).RoundOver()) {
     if (!s.over) {
       s.over = true;
       s.overSinceUs = now;
@@ -287,7 +289,7 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
   }
 
   // Playing.
-  engine::SceneObject* top = GameMain::oldcube_o.Get();
+  engine::SceneObject* top = RoundOf(engine).gameMain.oldcube_o.Get();
   engine::SceneObject* base = gm->base_o.Get();
   engine::Camera* cam = engine::Camera::Main(scene);
   if (!top || !base || !cam) {
@@ -297,9 +299,9 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
   const float topX = top->GetTransform().Position().x;
   const float topWidth = top->GetTransform().WorldScale().x;
   const float baseX = base->GetTransform().Position().x;
-  const float stack = GameMain::Blockhight;
+  const float stack = RoundOf(engine).gameMain.Blockhight;
   const auto predictTop = [&](int frames) {
-    return topX + BaseShift(baseX, BaseController::speed, stack, clock.dt, frames);
+    return topX + BaseShift(baseX, RoundOf(engine).baseController.speed, stack, clock.dt, frames);
   };
   // Landing error of a release in frame j (0: the coming one), for the likeliest fall.
   const auto landingError = [&](int j) {
@@ -307,28 +309,29 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
     return std::fabs((s.blockCentre - s.aimOffset) - predictTop(ContactFrame(clock, j, n)));
   };
   const auto toScreen = [&](float worldX) {
-    const Vec3 p = cam->WorldToScreenPoint(Vec3{worldX, GameMain::hight, 0});
+    const Vec3 p = cam->WorldToScreenPoint(Vec3{worldX, RoundOf(engine).gameMain.hight, 0});
     return p.x;
   };
 
   switch (s.phase) {
     case State::Phase::Idle: {
       SetPointer(in, in.MousePosition(), false);
-      if (now < s.readyAtUs || !GameMain::canCreateNewCube || gm->startPosition != -2000.0f ||
-          UiController::Money <= 0) {
+      if (now < s.readyAtUs || !RoundOf(engine).gameMain.canCreateNewCube || gm->startPosition != -2000.0f ||
+          RoundOf(engine).uiController.Money <= 0) {
         break;
       }
       if (s.nHi == 0) {
         // First guess from free fall over one block of height, steps of the fixed rate.
         const double g = std::fabs(static_cast<double>(engine.Physics().Gravity().y));
         const double h = static_cast<double>(time.fixedDeltaTime);
-        const double drop = static_cast<double>(GameMain::hight) - GameMain::Blockhight - 0.5;
+        const double drop =
+            static_cast<double>(RoundOf(engine).gameMain.hight) - RoundOf(engine).gameMain.Blockhight - 0.5;
         int n = 1;
         while (n < 400 && g * h * h * n * (n + 1) / 2 < drop - 0.02) ++n;
         s.nLo = std::max(1, n - 1);
         s.nHi = n + 1;
       }
-      const engine::SceneObject* holder = GameMain::mainCube_o_s.Get();
+      const engine::SceneObject* holder = RoundOf(engine).gameMain.mainCube_o_s.Get();
       float holderScale = holder ? holder->GetTransform().WorldScale().x : 1.0f;
       if (!(holderScale > 0)) holderScale = 1;
 
@@ -336,12 +339,12 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
       s.missing = mode_ == AutoMode::Miss ? landed >= 2 : landed >= (mode_ == AutoMode::Perfect ? 30 : 60);
       float width = topWidth;
       s.aimOffset = 0;
-      s.tolerance = 0.005f + 0.6f * std::fabs(BaseController::speed) * clock.dt;
+      s.tolerance = 0.005f + 0.6f * std::fabs(RoundOf(engine).baseController.speed) * clock.dt;
       if (s.missing) {
         s.tolerance = 1e9f;
       } else if (mode_ == AutoMode::Perfect) {
         // Room for the release-frame rounding, and for the fall lengths still thought possible.
-        const float frameMove = std::fabs(BaseController::speed) * clock.dt;
+        const float frameMove = std::fabs(RoundOf(engine).baseController.speed) * clock.dt;
         const float spread = std::fabs(predictTop(ContactFrame(clock, kDragFrames + 1, s.nHi)) -
                                        predictTop(ContactFrame(clock, kDragFrames + 1, s.nLo)));
         const float margin = 0.01f + 0.6f * frameMove + spread;
@@ -354,7 +357,7 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
         s.aimOffset = (s.random.Value() * 2 - 1) * 0.1f;
         width = topWidth - 0.04f;
       }
-      width = std::min(width, static_cast<float>((UiController::Money - 1) / GameMain::costProMeter));
+      width = std::min(width, static_cast<float>((RoundOf(engine).uiController.Money - 1) / GameMain::costProMeter));
       width = std::max(width, 0.1f);
       float local = std::floor(width / holderScale * 100.0f) / 100.0f;
       if (local < 0.01f) local = 0.01f;
@@ -415,7 +418,7 @@ void AutoPlayer::BeforeFrame(engine::Engine& engine) {
     case State::Phase::Falling:
       SetPointer(in, s.endScreen, false);
       // A landing always raises the stack; this only guards against a block that never comes down.
-      if (now - s.fallStartUs > 10 * kUs && GameMain::canCreateNewCube) s.phase = State::Phase::Idle;
+      if (now - s.fallStartUs > 10 * kUs && RoundOf(engine).gameMain.canCreateNewCube) s.phase = State::Phase::Idle;
       break;
   }
   finishFrame();

@@ -7,9 +7,12 @@
 
 namespace engine {
 
+class Engine;
+
 class StateRegistry {
  public:
-  using Reader = std::function<std::string()>;
+  // Reads the value from the engine whose state is dumped.
+  using Reader = std::function<std::string(const Engine&)>;
   static void Register(const std::string& name, Reader reader);
   static const std::map<std::string, Reader>& All();
 };
