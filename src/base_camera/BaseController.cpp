@@ -1,8 +1,6 @@
 #include "base_camera/BaseController.h"
 
 #include "engine/Engine.h"
-#include "hud/UiController.h"
-#include "round/GameMain.h"
 #include "state/RoundState.h"
 
 float BaseController::SpeedForHeight(float stackHeight) {

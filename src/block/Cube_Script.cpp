@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base_camera/CameraAnimtionHelper.h"
-#include "block/GetPointsByHightTextAnimationHelper.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animation.h"
 #include "engine/physics/Physics.h"
@@ -16,9 +15,6 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/GoldTexController.h"
-#include "hud/UiController.h"
-#include "round/GameMain.h"
 #include "state/RoundState.h"
 
 using engine::SceneObject;

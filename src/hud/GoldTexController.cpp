@@ -9,7 +9,6 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/UiController.h"
 #include "persistence/MenueMain.h"
 #include "state/RoundState.h"
 

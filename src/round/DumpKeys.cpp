@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/StateRegistry.h"
-#include "lobby/LobbyUiController.h"
+#include "lobby/Catalogue.h"
 #include "round/GameMain.h"
 #include "state/RoundState.h"
 
@@ -86,11 +86,11 @@ void RegisterRoundState() {
   });
 
   StateRegistry::Register("LobbyUiController.effectNames",
-                          [](const engine::Engine&) { return JsonList(LobbyUiController::effectNames); });
+                          [](const engine::Engine&) { return JsonList(LobbyUiControllerTables::effectNames); });
   StateRegistry::Register("LobbyUiController.effectCost",
-                          [](const engine::Engine&) { return JsonList(LobbyUiController::effectCost); });
+                          [](const engine::Engine&) { return JsonList(LobbyUiControllerTables::effectCost); });
   StateRegistry::Register("LobbyUiController.materialTillingx",
-                          [](const engine::Engine&) { return JsonList(LobbyUiController::materialTillingx); });
+                          [](const engine::Engine&) { return JsonList(LobbyUiControllerTables::materialTillingx); });
   StateRegistry::Register("LobbyUiController.materialTillingy",
-                          [](const engine::Engine&) { return JsonList(LobbyUiController::materialTillingy); });
+                          [](const engine::Engine&) { return JsonList(LobbyUiControllerTables::materialTillingy); });
 }

@@ -1,6 +1,7 @@
-// Makes the round's class-wide fields visible in state dumps.
+// Makes the round's state visible in state dumps, by its classes' names.
 #pragma once
 
-// Registers the class-wide fields of the round's and the lobby's classes
-// with engine::StateRegistry. Repeated calls change nothing.
+// Registers the round state's fields (read from the engine being dumped) and
+// the lobby's tables with engine::StateRegistry, under "Class.field" keys.
+// Repeated calls change nothing.
 void RegisterRoundState();

@@ -13,8 +13,6 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/GoldTexController.h"
-#include "hud/UiController.h"
 #include "lobby/Catalogue.h"
 #include "persistence/MenueMain.h"
 #include "state/RoundState.h"

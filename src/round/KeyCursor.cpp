@@ -4,7 +4,6 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Render.h"
-#include "hud/UiController.h"
 #include "round/GameMain.h"
 #include "state/RoundState.h"
 

@@ -2,8 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/AudioCues.h"
-#include "hud/UiController.h"
-#include "round/GameMain.h"
 #include "round/PlayHint.h"
 #include "state/RoundState.h"
 

@@ -9,7 +9,6 @@
 #include "engine/render/Render.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/UiController.h"
 #include "round/GameMain.h"
 #include "state/RoundState.h"
 

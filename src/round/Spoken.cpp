@@ -6,7 +6,6 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "hud/GoldTexController.h"
-#include "hud/UiController.h"
 #include "persistence/MenueMain.h"
 #include "state/RoundState.h"
 

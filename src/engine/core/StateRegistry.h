@@ -1,4 +1,5 @@
-// Class-wide game state that dumps show: each entry renders its value as JSON.
+// Game state that dumps show under "Class.field" names: each entry reads its
+// value from the engine being dumped and renders it as JSON.
 #pragma once
 
 #include <functional>
