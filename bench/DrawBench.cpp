@@ -21,7 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Render.h"
 #include "engine/sdl/FrontEnd.h"
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
 #include "state/RoundState.h"

@@ -9,7 +9,10 @@
 
 namespace engine {
 class Engine;
-}
+class Input;
+class Scene;
+}  // namespace engine
+class GameMain;
 
 enum class AutoMode { Perfect, Good, Poor, Miss };
 
@@ -37,6 +40,31 @@ class AutoPlayer {
 
  private:
   struct State;
+  struct Clock;
+  struct Field;
+  // A frame's steps, in the order PlayFrame takes them, with their helpers.
+  void PlayFrame(engine::Engine& engine, const Clock& clock);
+  void HoldStillWhileLoading(engine::Input& in);
+  void EnterScene(std::int64_t now);
+  void ReleaseClick(engine::Input& in, std::int64_t now);
+  bool PressButton(engine::Engine& engine, const char* name);
+  void StartFromLobby(engine::Engine& engine);
+  void StartRound(std::int64_t now);
+  bool ReadRound();  // true when a block landed in the frame that just ran
+  void LearnFallSteps(bool landed, const Clock& clock);
+  void LeaveFinishedRound(engine::Engine& engine);
+  bool CountUpDone(engine::Scene& scene, std::int64_t since);
+  void PlayBlock(engine::Engine& engine, GameMain& gm, const Clock& clock);
+  // The block in hand, one function per phase.
+  void StartBlock(engine::Engine& engine, const GameMain& gm, const Field& field);
+  void GuessFallSteps(engine::Engine& engine);
+  float ChooseAimAndLength(const Field& field, float holderScale);
+  void PressToDraw(engine::Input& in, const Field& field, float local, float holderScale);
+  void DrawBlock(engine::Input& in, const GameMain& gm, std::int64_t now);
+  void HoldBlock(engine::Input& in, const GameMain& gm, const Field& field, std::int64_t now);
+  void FollowFall(engine::Input& in, std::int64_t now);
+  float LandingError(const Field& field, int j) const;
+
   AutoMode mode_;
   std::uint64_t seed_;
   std::vector<RoundReport> reports_;

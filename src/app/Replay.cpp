@@ -169,7 +169,7 @@ bool ReadFrame(Reader& r, ReplayFrame& f) {
       std::uint64_t phase = 0;
       const engine::Vec2 before = TouchBefore(f.touches, i);
       if (!r.S(id) || id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return false;
-      if (!r.U(phase) || phase > static_cast<std::uint64_t>(engine::TouchPhase::Canceled)) return false;
+      if (!r.U(phase) || phase > static_cast<std::uint64_t>(engine::TouchPhase::Cancelled)) return false;
       if (!r.F(touches[i].position.x, before.x) || !r.F(touches[i].position.y, before.y)) return false;
       touches[i].fingerId = static_cast<int>(id);
       touches[i].phase = static_cast<engine::TouchPhase>(phase);

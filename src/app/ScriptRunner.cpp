@@ -289,7 +289,7 @@ void ScriptRunner::SetTouch(engine::Engine& engine, engine::Vec2 pos, engine::To
 void ScriptRunner::AgeTouch(engine::Engine& engine) {
   if (!touch_) return;
   using engine::TouchPhase;
-  if (touch_->phase == TouchPhase::Ended || touch_->phase == TouchPhase::Canceled) {
+  if (touch_->phase == TouchPhase::Ended || touch_->phase == TouchPhase::Cancelled) {
     touch_.reset();
     engine.GetInput().SetTouches({});
     return;

@@ -327,7 +327,7 @@ void Cube_Script::CelebratePerfect(SceneObject& self) {
   GetEngine().Particles().Burst({t.Position().x, t.Position().y, t.Position().z - t.WorldScale().z * 0.5f - 0.1f}, wide,
                                 {1.0f, 1.0f, 0.85f, 1});
   ShowPerfectWord();
-  if (auto* r = self.GetComponent<engine::Renderer>(); r && !engine::Motion::Reduced()) {
+  if (auto* r = self.GetComponent<engine::Renderer>(); r && !engine::motion::Reduced()) {
     if (flashLeft_ <= 0) flashBase_ = r->OwnMaterial().color;
     flashLeft_ = perfectFlashSeconds;
     Glow();

@@ -25,8 +25,8 @@
 #include "engine/core/DelayQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
-#include "engine/render/Particles.h"
-#include "engine/render/Shake.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 

@@ -421,7 +421,7 @@ void LobbyUiController::Unlock() {
       data->gold -= price;
       engine::AudioCues::Post("reward");
       PLayEventAnimation(1);
-      engine::Announce::Say(spoken::Purchase(price, data->gold));
+      engine::announce::Say(spoken::Purchase(price, data->gold));
     }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("purchase: ") + e.what());

@@ -36,7 +36,7 @@ void NoteSaveFailure(const std::string& error) {
   if (!engine::Notice::Current().empty() && engine::Notice::Current() != OwnNotice()) return;
   OwnNotice() = engine::Tr(MenueMain::kSaveFailedNotice) + PlayerReason(error);
   engine::Notice::Set(OwnNotice());
-  engine::Announce::Say(OwnNotice());
+  engine::announce::Say(OwnNotice());
 }
 
 void NoteSaveSuccess() {

@@ -6,14 +6,14 @@
 #include "engine/ui/Ui.h"
 
 void MotionSwitch::Toggle() {
-  engine::Motion::SetReduced(!engine::Motion::Reduced());
+  engine::motion::SetReduced(!engine::motion::Reduced());
   engine::AudioCues::Post("click");
   Refresh();
 }
 
 void MotionSwitch::Refresh() {
   if (!caption_t) return;
-  const char* want = engine::Tr(engine::Motion::Reduced() ? onText : offText);
+  const char* want = engine::Tr(engine::motion::Reduced() ? onText : offText);
   if (caption_t->text != want) caption_t->text = want;
 }
 

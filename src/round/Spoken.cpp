@@ -62,6 +62,6 @@ void RoundEndAnnouncer::OnFrame() {
   said = true;
   SetIdle(true);
   const std::int64_t total = MenueMain::gameData && goldAtStart_ >= 0 ? MenueMain::gameData->gold : -1;
-  engine::Announce::Say(spoken::RoundEnd(round.uiController.deadMessage, round.uiController.HPoints,
+  engine::announce::Say(spoken::RoundEnd(round.uiController.deadMessage, round.uiController.HPoints,
                                          total >= 0 ? total - goldAtStart_ : 0, total));
 }

@@ -55,7 +55,7 @@ std::shared_ptr<AnimationClip> LaneClip() {
 SceneObject* MakeTextTemplate(engine::Scene& scene, SceneObject& canvas, const char* name, Color color,
                               const Lane& lane) {
   engine::TextLabel* label = lobbyart::Label(scene, canvas, name, "", lobbyart::kTop, {-20, -370}, lane.size,
-                                             lane.fontSize, color, engine::TextAlign::Center, true);
+                                             lane.fontSize, color, engine::TextAlign::Centre, true);
   label->outline = lobbyart::kTextOutline;
   SceneObject* o = &label->GetObject();
   o->AddComponent<engine::RectDrift>();

@@ -132,7 +132,7 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   // The score to beat, on a strip of its own under the points.
   SceneObject* bestBox = Panel(scene, *safe, "BestBox", kTopRight, {-256, -122}, {280, 44}, kHudBar, 18, false);
   Label(scene, *bestBox, "Best_t", std::string(engine::Tr("Best: ")) + "0", kCentre, {0, 0}, {260, 40}, kMinFont, kGold,
-        engine::TextAlign::Center, true);
+        engine::TextAlign::Centre, true);
   ui.best_o = bestBox;
   // Short landscape phones need the whole height for the results.
   ui.roundOnly_o = {moneyBox, pointsBox, bestBox};
@@ -143,7 +143,7 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   SceneObject* templates = scene.CreateObject("Templates", safe);
   Place(*templates, kTopLeft, {0, 0}, {0, 0});
   engine::TextLabel* cost = Label(scene, *templates, "TextEventMinus", "-$0.00", kCentre, {156, -128}, {280, 50}, 38,
-                                  engine::Color(1.0f, 0.4f, 0.34f, 1), engine::TextAlign::Center, true);
+                                  engine::Color(1.0f, 0.4f, 0.34f, 1), engine::TextAlign::Centre, true);
   hud.costText = &cost->GetObject();
   templates->SetActive(false);
 
@@ -151,7 +151,7 @@ Hud MakeHud(engine::Scene& scene, UiController& ui) {
   hud.lostPopup = Panel(scene, *safe, "LostPopup", kCentre, {0, 58}, {680, 436}, kOpaquePanel, 36, true);
   ui.lostPopup_o = hud.lostPopup;
   ui.deadMessage_t = Label(scene, *hud.lostPopup, "DeadMessage", "", kCentre, {0, 182}, {560, 56}, 36, kText,
-                           engine::TextAlign::Center, true);
+                           engine::TextAlign::Centre, true);
   return hud;
 }
 
@@ -186,7 +186,7 @@ void BuildGameScene(engine::Scene& scene) {
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->orthographic = true;
   camera->minVisibleSize = kMinVisible;
-  camera->viewCenterOffset = kViewOffset;
+  camera->viewCentreOffset = kViewOffset;
   camera->portraitVisibleWidth = kPortraitWidth;
   camera->portraitViewOffset = kPortraitOffset;
   camera->portraitAnchorShare = kPortraitLandingShare;

@@ -270,7 +270,7 @@ engine::SceneObject* BuildPanel(engine::Scene& scene, engine::SceneObject& canva
   engine::SceneObject* panel = Panel(scene, *safe, name + "Box", kCentre, {0, 0}, kLandscapeSize, kPanel, 30);
   SetPortrait(*panel, {kCentre, {0, 0}, kPortraitSize});
   SetPortrait(*Label(scene, *panel, name + "Title", title, kTop, {0, -52}, {600, 56}, 40, kText,
-                     engine::TextAlign::Center, true),
+                     engine::TextAlign::Centre, true),
               {kTop, {0, -52}, {600, 56}});
 
   auto* pager = layer->AddComponent<TextPager>();

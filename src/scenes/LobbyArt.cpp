@@ -88,7 +88,7 @@ engine::Button* MakeButton(engine::Scene& scene, engine::SceneObject& parent, co
   auto* button = o->AddComponent<engine::Button>();
   // The caption fills the button, so it follows the button's size in each orientation.
   engine::TextLabel* label = Label(scene, *o, name + "Label", caption, kCentre, {0, 0}, size, fontSize, kText,
-                                   engine::TextAlign::Center, true);
+                                   engine::TextAlign::Centre, true);
   engine::RectTransform* rect = label->GetObject().GetComponent<engine::RectTransform>();
   rect->anchorMin = {0, 0};
   rect->anchorMax = {1, 1};

@@ -72,7 +72,7 @@ engine::SceneObject* Panel(engine::Scene& scene, engine::SceneObject& parent, co
 engine::TextLabel* Label(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                          const std::string& text, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                          float fontSize, engine::Color color = kText,
-                         engine::TextAlign align = engine::TextAlign::Center, bool bold = false);
+                         engine::TextAlign align = engine::TextAlign::Centre, bool bold = false);
 // A button with a caption label as its child.
 engine::Button* MakeButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                            const std::string& caption, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,

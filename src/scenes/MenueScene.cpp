@@ -86,7 +86,7 @@ std::shared_ptr<engine::AnimationClip> PopClip(float from, float over) {
 engine::TextLabel* EventTemplate(engine::Scene& scene, SceneObject& holder, const std::string& name,
                                  const std::string& text, Vec2 anchor, Vec2 size, float fontSize, Color color) {
   engine::TextLabel* label =
-      Label(scene, holder, name, text, anchor, {0, 0}, size, fontSize, color, engine::TextAlign::Center, true);
+      Label(scene, holder, name, text, anchor, {0, 0}, size, fontSize, color, engine::TextAlign::Centre, true);
   label->outline = kTextOutline;
   auto* anim = label->GetObject().AddComponent<engine::Animation>();
   anim->clip = PopClip(0.85f, 1.12f);  // big enough to read from the first frame
@@ -104,7 +104,7 @@ SceneObject* MessageTemplate(engine::Scene& scene, SceneObject& holder, const st
   SceneObject* plate = Panel(scene, holder, name, kCentre, {0, 0}, kMessageLandscape.size, kNoticeRed, 24, false);
   SetPortrait(*plate, {kCentre, {0, 0}, kMessagePortrait.size});
   engine::TextLabel* label = Label(scene, *plate, name + "Label", text, kCentre, {0, 0},
-                                   {kMessageLandscape.size.x - 40, 60}, 40, kText, engine::TextAlign::Center, true);
+                                   {kMessageLandscape.size.x - 40, 60}, 40, kText, engine::TextAlign::Centre, true);
   SetPortrait(*label, {kCentre, {0, 0}, {kMessagePortrait.size.x - 40, 60}});
   return plate;
 }
@@ -152,7 +152,7 @@ engine::Button* ShopTopRow(engine::Scene& scene, SceneObject& safe, const std::s
                            const std::string& title) {
   SceneObject* header = Panel(scene, safe, prefix + "ShopHeader", kTop, {0, -56}, {360, 80}, kBar, 40);
   SetPortrait(*header, {kTop, {0, -164}, {520, 80}});
-  Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {340, 70}, 40, kText, engine::TextAlign::Center,
+  Label(scene, *header, prefix + "ShopTitle", title, kCentre, {0, 0}, {340, 70}, 40, kText, engine::TextAlign::Centre,
         true);
   engine::Button* back = MakeButton(scene, safe, "Close" + prefix + "Shop", engine::Tr("Back"), kTopLeft, {100, -62},
                                     {168, kMinTouch}, kQuiet, 32);
@@ -229,7 +229,7 @@ Showcase BuildShowcase(engine::Scene& scene, SceneObject& canvas, PreviewLayout&
     s.locker[i] = Panel(scene, *safe, prefix + "Locker" + n, kCentre, {x, -71}, {320, 140}, kLocker, 24);
     SetPortrait(*s.locker[i], {kCentre, {0, 48 + py}, {320, 140}});
     Label(scene, *s.locker[i], prefix + "Price" + n, std::string(engine::Tr("Cost: ")) + "0", kCentre, {0, 46},
-          {300, 40}, 28, kGold, engine::TextAlign::Center, true);
+          {300, 40}, 28, kGold, engine::TextAlign::Centre, true);
     s.buy[i] = MakeButton(scene, *s.locker[i], prefix + "Buy" + n, engine::Tr("Buy"), kCentre, {0, -22},
                           {200, kMinTouch}, kPlay, 32);
   }
@@ -317,14 +317,14 @@ void BuildMenueScene(engine::Scene& scene) {
   SceneObject* home = Layer(scene, *canvasObject, "Home");
   SceneObject* homeSafe = SafeLayer(scene, *home, "HomeSafe");
   SetPortrait(
-      *Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText, engine::TextAlign::Center, true),
+      *Label(scene, *homeSafe, "Title", "TOWER", kTop, {0, -60}, {344, 88}, 80, kText, engine::TextAlign::Centre, true),
       {kTop, {0, -156}, {344, 88}});
   SceneObject& subtitle =
       SetPortrait(*Label(scene, *homeSafe, "Subtitle", engine::Tr("stack it high, turn points into gold"), kTop,
                          {0, -140}, {680, 36}, kMinFont, kSoftText),
                   {kTop, {0, -232}, {680, 36}});
   lobby->hightScore_t = Label(scene, *homeSafe, "BestScore", std::string(engine::Tr("Best: ")) + "0", kTop, {0, -176},
-                              {500, 36}, 30, kGold, engine::TextAlign::Center, true);
+                              {500, 36}, 30, kGold, engine::TextAlign::Centre, true);
   SetPortrait(*lobby->hightScore_t, {kTop, {0, -272}, {500, 36}});
 
   // The word stays inside the circle with a margin; the circle between the
@@ -475,13 +475,13 @@ void BuildMenueScene(engine::Scene& scene) {
   SetPortrait(*picture, {kCentre, {0, 0}, {216, 126}});
   lobby->buyPicture_i = picture->GetComponent<engine::Image>();
   lobby->buyChekPanalQuestion_t =
-      Label(scene, *box, "BuyQuestion", "", kCentre, {110, 96}, {560, 84}, 30, kText, engine::TextAlign::Center, true);
+      Label(scene, *box, "BuyQuestion", "", kCentre, {110, 96}, {560, 84}, 30, kText, engine::TextAlign::Centre, true);
   SetPortrait(*lobby->buyChekPanalQuestion_t, {kCentre, {0, 44}, {640, 84}});
   lobby->buyChekPanalPrice_t =
-      Label(scene, *box, "BuyPrice", "", kCentre, {110, 26}, {400, 50}, 36, kGold, engine::TextAlign::Center, true);
+      Label(scene, *box, "BuyPrice", "", kCentre, {110, 26}, {400, 50}, 36, kGold, engine::TextAlign::Centre, true);
   SetPortrait(*lobby->buyChekPanalPrice_t, {kCentre, {0, -28}, {400, 50}});
   lobby->buyMissing_t = Label(scene, *box, "BuyMissing", "", kCentre, {110, -28}, {560, 40}, kMinFont, kWarnText,
-                              engine::TextAlign::Center, true);
+                              engine::TextAlign::Centre, true);
   SetPortrait(*lobby->buyMissing_t, {kCentre, {0, -76}, {640, 40}});
   lobby->buyMissing_t->GetObject().SetActive(false);
   engine::Button* confirmBuy =

@@ -31,7 +31,7 @@ void AddChallengeResults(engine::SceneObject& lostPopup, engine::SceneObject& pa
                                        {300, kMinTouch}, kPlay, 30);
     r.challenge_B = share;
     r.challengeStatus_t = Label(scene, popup, "ChallengeStatus", "", kCentre, {0, -348}, {600, 36}, kMinFont, kSoftText,
-                                engine::TextAlign::Center, true);
+                                engine::TextAlign::Centre, true);
     share->onClick.push_back([h = engine::Handle<ChallengeResults>(&r)] {
       engine::AudioCues::Post("click");
       if (h) h->Share();
@@ -39,9 +39,9 @@ void AddChallengeResults(engine::SceneObject& lostPopup, engine::SceneObject& pa
     engine::SceneObject* duel = Panel(scene, popup, "ScoreDuel", kCentre, {0, -284}, {600, 72}, kBar, 24, false);
     r.duel_o = duel;
     r.you_t =
-        Label(scene, *duel, "YouScore", "", kCentre, {-150, 0}, {280, 56}, 32, kGold, engine::TextAlign::Center, true);
+        Label(scene, *duel, "YouScore", "", kCentre, {-150, 0}, {280, 56}, 32, kGold, engine::TextAlign::Centre, true);
     r.friend_t = Label(scene, *duel, "FriendScore", "", kCentre, {150, 0}, {280, 56}, 32, kText,
-                       engine::TextAlign::Center, true);
+                       engine::TextAlign::Centre, true);
   };
   if (!SessionOf(lostPopup.GetEngine()).challengeRound.Watching()) return;
   // Nothing of a watched round is awarded: the gold panel stays away.
@@ -50,7 +50,7 @@ void AddChallengeResults(engine::SceneObject& lostPopup, engine::SceneObject& pa
   if (engine::Transform* hud = lostPopup.GetTransform().Parent()) {
     engine::TextLabel* banner =
         Label(lostPopup.GetScene(), hud->GetObject(), "WatchBanner", engine::Tr("Friend's round, at double speed"),
-              kTop, {0, -250}, {640, 44}, kMinFont, kGold, engine::TextAlign::Center, true);
+              kTop, {0, -250}, {640, 44}, kMinFont, kGold, engine::TextAlign::Centre, true);
     banner->outline = kTextOutline;
     results->watchBanner_o = &banner->GetObject();
   }
@@ -88,12 +88,12 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
   // line however long that grows, the badge wide enough for its words at the smallest font.
   engine::SceneObject* badge = Panel(scene, *panel, "NewHighscore", kCentre, {140, 82}, {210, 40}, kPlay, 20, false);
   Label(scene, *badge, "NewHighscoreLabel", engine::Tr("NEW BEST!"), kCentre, {0, 0}, {210, 40}, kMinFont, kInk,
-        engine::TextAlign::Center, true);
+        engine::TextAlign::Centre, true);
   badge->SetActive(false);
   results->hihgtscore_o = badge;
   // The best after this round, on the same edge, left of where the badge shows.
   results->best_t = Label(scene, *panel, "BestLine", "Best: 0", kCentre, {-130, 82}, {250, 40}, kMinFont, kGold,
-                          engine::TextAlign::Center, true);
+                          engine::TextAlign::Centre, true);
 
   const engine::Handle<GameMain> round = &game;
   engine::Button* again = MakeButton(scene, lostPopup, "AgainButton", engine::Tr("Play again"), kCentre, {-130, -164},

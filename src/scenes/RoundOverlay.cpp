@@ -87,7 +87,7 @@ void PauseMenu(engine::Scene& scene, SceneObject& canvas, PauseController& pause
   SceneObject* box =
       Panel(scene, *safe, "PauseBox", kCentre, {0, 0}, {520, kThreeRows.box}, {0.13f, 0.15f, 0.32f, 1}, 36);
   Label(scene, *box, "PauseTitle", engine::Tr("Paused"), kCentre, {0, kThreeRows.title}, {480, 70}, 52, kText,
-        engine::TextAlign::Center, true);
+        engine::TextAlign::Centre, true);
 
   const engine::Handle<PauseController> p(&pause);
   engine::Button* resume = MakeButton(scene, *box, "ResumeButton", engine::Tr("Resume"), kCentre,
@@ -118,7 +118,7 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   Panel(scene, *hand, "HintHandCore", kCentre, {0, 0}, {30, 30}, {0.95f, 0.55f, 0.2f, 1}, 15, false);
   SceneObject* trail = Panel(scene, *hand, "HintTrail", kCentre, {-32, 0}, {1, 36}, {1, 1, 1, 0.45f}, 6, false);
   engine::TextLabel* line = Label(scene, *group, "HintText", engine::Tr(PlayHint::hintText), kCentre, {0, 76},
-                                  {800, 60}, 34, kText, engine::TextAlign::Center, true);
+                                  {800, 60}, 34, kText, engine::TextAlign::Centre, true);
   line->outline = {0, 0, 0, 0.7f};
   hint.hint_o = group;
   hint.hand_o = hand;
@@ -126,19 +126,19 @@ void Hint(engine::Scene& scene, SceneObject& safe, PlayHint& hint) {
   group->SetActive(false);
 
   engine::TextLabel* nudge = Label(scene, safe, "HintNudge", engine::Tr(PlayHint::nudgeText), kCentre, {0, 150},
-                                   {760, 64}, 36, {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Center, true);
+                                   {760, 64}, 36, {1.0f, 0.85f, 0.35f, 1}, engine::TextAlign::Centre, true);
   nudge->outline = {0, 0, 0, 0.75f};
   hint.nudge_o = &nudge->GetObject();
   nudge->GetObject().SetActive(false);
 
   engine::TextLabel* tip = Label(scene, safe, "HintPerfect", engine::Tr(PlayHint::perfectTipText), kCentre, {0, 150},
-                                 {760, 64}, 30, {0.55f, 0.95f, 1.0f, 1}, engine::TextAlign::Center, true);
+                                 {760, 64}, 30, {0.55f, 0.95f, 1.0f, 1}, engine::TextAlign::Centre, true);
   tip->outline = {0, 0, 0, 0.75f};
   hint.tip_o = &tip->GetObject();
   tip->GetObject().SetActive(false);
 
   engine::TextLabel* price =
-      Label(scene, safe, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText, engine::TextAlign::Center, true);
+      Label(scene, safe, "BlockPrice", "$0.00", kCentre, {0, 0}, {200, 52}, 36, kText, engine::TextAlign::Centre, true);
   price->outline = {0, 0, 0, 0.8f};
   hint.price_t = price;
   price->GetObject().SetActive(false);
@@ -187,7 +187,7 @@ engine::Button* BuildCornerSoundSwitch(engine::Scene& scene, SceneObject& parent
   SceneObject& o = button->GetObject();
   // The speaker: a box and the cone opening out of it, a triangle of the font's.
   Panel(scene, o, "SpeakerBox", kCentre, {-41, 0}, {8, 18}, kText, 2, false);
-  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-22, 0}, {30, 44}, kMinFont, kText, engine::TextAlign::Center,
+  Label(scene, o, "SpeakerCone", "\u25C0", kCentre, {-22, 0}, {30, 44}, kMinFont, kText, engine::TextAlign::Centre,
         true);
   engine::TextLabel* caption = engine::FindTextLabel(o);
   Place(caption->GetObject(), kCentre, {20, 0}, {52, 40});

@@ -48,7 +48,7 @@ std::vector<app::ReplayFrame> SampleFrames() {
     if (i >= 12 && i < 20)
       f.touches = {{7, {-5.5f + i, 1e9f}, i == 12 ? engine::TouchPhase::Began : engine::TouchPhase::Moved},
                    {-3, {std::numeric_limits<float>::denorm_min(), -0.0f}, engine::TouchPhase::Stationary}};
-    if (i == 20) f.touches = {{7, {3, 4}, engine::TouchPhase::Canceled}};
+    if (i == 20) f.touches = {{7, {3, 4}, engine::TouchPhase::Cancelled}};
     if (i == 21) f.touches.clear();
     if (i == 25) {
       f.screenWidth = 2560;

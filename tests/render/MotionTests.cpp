@@ -13,16 +13,16 @@
 #include "app/ScriptRunner.h"
 #include "engine/animation/Animation.h"
 #include "engine/platform/Announce.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/Motion.h"
-#include "engine/render/Particles.h"
-#include "engine/render/Shake.h"
+#include "engine/render/ParticleSystem.h"
 #include "round/GameRoundFixture.h"
 #include "round/MotionSwitch.h"
 #include "round/Spoken.h"
 #include "state/RoundState.h"
 
 using engine::SceneObject;
-namespace Motion = engine::Motion;
+namespace motion = engine::motion;
 
 namespace {
 
@@ -30,13 +30,13 @@ class MotionTest : public GameRoundFixture {
  protected:
   void SetUp() override {
     GameRoundFixture::SetUp();
-    Motion::Forget();  // a fresh data folder
+    motion::Forget();  // a fresh data folder
   }
   void TearDown() override {
     // The system's wish is process-wide: back to full motion for the next test.
-    Motion::SetSystemWish(false);
+    motion::SetSystemWish(false);
     GameRoundFixture::TearDown();
-    Motion::Forget();
+    motion::Forget();
   }
 
   SceneObject* OverlayObject(const char* name) { return engine_->Overlay().Find(name); }
@@ -77,29 +77,29 @@ class MotionTest : public GameRoundFixture {
 // ---- The choice ----
 
 TEST_F(MotionTest, TheSwitchWinsOverTheSystemUntilTheSystemChanges) {
-  EXPECT_FALSE(Motion::Reduced()) << "full motion unless someone asks";
-  Motion::SetSystemWish(true);
-  EXPECT_TRUE(Motion::Reduced()) << "the system's wish while the switch is untouched";
-  Motion::SetReduced(false);
-  EXPECT_FALSE(Motion::Reduced());
-  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "0");
-  Motion::SetSystemWish(true);  // the same word again is no change
-  EXPECT_FALSE(Motion::Reduced());
-  Motion::SetSystemWish(false);  // a change: the player's newest choice
-  EXPECT_FALSE(engine::Preferences::HasKey(Motion::kPreferenceKey));
-  Motion::SetSystemWish(true);
-  EXPECT_TRUE(Motion::Reduced());
+  EXPECT_FALSE(motion::Reduced()) << "full motion unless someone asks";
+  motion::SetSystemWish(true);
+  EXPECT_TRUE(motion::Reduced()) << "the system's wish while the switch is untouched";
+  motion::SetReduced(false);
+  EXPECT_FALSE(motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(motion::kPreferenceKey, ""), "0");
+  motion::SetSystemWish(true);  // the same word again is no change
+  EXPECT_FALSE(motion::Reduced());
+  motion::SetSystemWish(false);  // a change: the player's newest choice
+  EXPECT_FALSE(engine::Preferences::HasKey(motion::kPreferenceKey));
+  motion::SetSystemWish(true);
+  EXPECT_TRUE(motion::Reduced());
 
   // Kept across a restart: the file is read again.
-  Motion::SetSystemWish(false);
-  Motion::SetReduced(true);
+  motion::SetSystemWish(false);
+  motion::SetReduced(true);
   engine::Preferences::Reload();
-  Motion::Forget();
-  EXPECT_TRUE(Motion::Reduced());
-  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "1");
-  engine::Preferences::SetString(Motion::kPreferenceKey, "0");
-  Motion::Forget();
-  EXPECT_FALSE(Motion::Reduced());
+  motion::Forget();
+  EXPECT_TRUE(motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(motion::kPreferenceKey, ""), "1");
+  engine::Preferences::SetString(motion::kPreferenceKey, "0");
+  motion::Forget();
+  EXPECT_FALSE(motion::Reduced());
 }
 
 // ---- The effects ----
@@ -110,12 +110,12 @@ TEST_F(MotionTest, ReducedLeavesOutTheShakeAndThinsTheSparks) {
   } bursts[] = {{36, 36, 9}, {48, 48, 12}, {10, 10, 3}, {1, 1, 1}, {0, 0, 0}, {-5, 0, 0}};
   for (bool reduce : {false, true}) {
     SCOPED_TRACE(reduce ? "reduced" : "full");
-    Motion::SetReduced(reduce);
+    motion::SetReduced(reduce);
     engine::CameraShake shake;
-    const std::uint64_t before = Motion::ShakesStarted();
+    const std::uint64_t before = motion::ShakesStarted();
     shake.Start(0.35f, 0.45f);
     EXPECT_EQ(shake.Active(), !reduce);
-    EXPECT_EQ(Motion::ShakesStarted(), before + (reduce ? 0 : 1));
+    EXPECT_EQ(motion::ShakesStarted(), before + (reduce ? 0 : 1));
     for (const auto& b : bursts) {
       engine::ParticleSystem p;
       engine::BurstShape shape;
@@ -146,7 +146,7 @@ TEST_F(MotionTest, ScreenPopsAndDriftsStandStillWhileWorldMovesPlay) {
 
   for (bool reduce : {false, true}) {
     SCOPED_TRACE(reduce ? "reduced" : "full");
-    Motion::SetReduced(reduce);
+    motion::SetReduced(reduce);
     pop.SampleInto(*text, 0.1f);
     rise.SampleInto(*body, 0.5f);
     EXPECT_FLOAT_EQ(text->GetTransform().LocalScale().x, reduce ? 1.0f : 0.75f);
@@ -159,22 +159,22 @@ TEST_F(MotionTest, AMissWithReducedMotionDoesNotShakeAndAPerfectSparksLess) {
   StartRound();
   const std::size_t full = SparksOfAPerfect();
   ASSERT_GT(full, 40u);
-  Motion::SetReduced(true);
+  motion::SetReduced(true);
   engine_->Particles().Clear();
   const std::size_t fewer = SparksOfAPerfect();
   EXPECT_GT(fewer, 0u);
   EXPECT_LE(fewer, (full + 3) / 4 + 2);
-  const std::uint64_t shakes = Motion::ShakesStarted();
+  const std::uint64_t shakes = motion::ShakesStarted();
   Miss();
   EXPECT_FALSE(engine_->Shake().Active());
   EXPECT_EQ(engine_->Shake().Offset(), engine::Vec2(0, 0));
-  EXPECT_EQ(Motion::ShakesStarted(), shakes);
+  EXPECT_EQ(motion::ShakesStarted(), shakes);
   EXPECT_TRUE(OverlayObject("RoundOverlayControls")) << "the round ends as always";
 }
 
 // The perfect landing's glow is a flash of the whole block: left out.
 TEST_F(MotionTest, APerfectWithReducedMotionKeepsTheBlocksOwnColour) {
-  Motion::SetReduced(true);
+  motion::SetReduced(true);
   StartRound();
   DragTo(-0.9f, 0.9f);
   SceneObject& block = *InHand();
@@ -206,7 +206,7 @@ std::string StateOfTheScriptedRound(bool reduce) {
   engine::Random::SetProcessSeed(7);
   MenueMain::ResetClassState();
   std::filesystem::remove(MenueMain::SavePath());
-  Motion::SetReduced(reduce);
+  motion::SetReduced(reduce);
   engine::Engine engine;
   EXPECT_TRUE(app::PrepareEngine(engine, options, error)) << error;
   auto runner = app::ScriptRunner::Parse(text.str(), error);
@@ -249,13 +249,13 @@ TEST_F(MotionTest, ThePauseMenuSwitchTogglesTheStoredChoice) {
   EXPECT_GE(lastTop, boxAt.y - boxSize.y / 2);
 
   Tap(*motion);
-  EXPECT_TRUE(Motion::Reduced());
-  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "1");
+  EXPECT_TRUE(motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(motion::kPreferenceKey, ""), "1");
   EXPECT_EQ(engine::FindTextLabel(*motion)->text, MotionSwitch::onText);
   EXPECT_TRUE(engine_->Paused()) << "the menu stays";
   Tap(*motion);
-  EXPECT_FALSE(Motion::Reduced());
-  EXPECT_EQ(engine::Preferences::GetString(Motion::kPreferenceKey, ""), "0");
+  EXPECT_FALSE(motion::Reduced());
+  EXPECT_EQ(engine::Preferences::GetString(motion::kPreferenceKey, ""), "0");
   // Opening again builds no second switch.
   engine_->RequestPause(false);
   Frames(1);
@@ -271,17 +271,17 @@ TEST_F(MotionTest, ARoundsEndIsSaidOnceWithItsPointsAndGold) {
   StartRound();
   SparksOfAPerfect();  // one point
   const std::int64_t goldBefore = MenueMain::gameData->gold;
-  engine::Announce::Say("");
+  engine::announce::Say("");
   Miss();
   ASSERT_TRUE(MenueMain::gameData);
-  const std::string said = engine::Announce::Last();
+  const std::string said = engine::announce::Last();
   EXPECT_EQ(said, spoken::RoundEnd("You missed the platform", 1, MenueMain::gameData->gold - goldBefore,
                                    MenueMain::gameData->gold));
   EXPECT_EQ(said,
             "You missed the platform. Points: 1. Gold earned: 1. Gold in all: " + std::to_string(goldBefore + 1) + ".");
-  engine::Announce::Focus("Play again");
+  engine::announce::Focus("Play again");
   Frames(30);
-  EXPECT_EQ(engine::Announce::Last(), "Play again") << "said once, not every frame";
+  EXPECT_EQ(engine::announce::Last(), "Play again") << "said once, not every frame";
 }
 
 TEST(Spoken, TextsInTheirPartsAndWithoutARecord) {

@@ -14,7 +14,7 @@
 #include "app/ScriptRunner.h"
 #include "block/Cube_Script.h"
 #include "engine/platform/AudioCues.h"
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/text/Text.h"
 #include "round/GameRoundFixture.h"
 #include "round/PauseController.h"

@@ -46,7 +46,7 @@ class GameRoundFixture : public GameTestBase {
     auto* cam = Game().mainCamera.Get();
     ASSERT_NE(cam, nullptr);
     cam->minVisibleSize = {32, 16};
-    cam->viewCenterOffset = {0, 0};
+    cam->viewCentreOffset = {0, 0};
     if (holdBase) RoundOf(*engine_).baseController.speed = 0;
   }
 

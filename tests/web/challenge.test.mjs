@@ -15,14 +15,16 @@ const popup = 'Canvas/HudSafe/LostPopup';
 const shown = (d, p) => { const o = object(d, p); return Boolean(o && o.active); };
 
 // Two blocks: one on the tower, one far off it, so the round ends with a miss.
+// The page runs as a phone, which reads touches, not the mouse.
+const drop = (from, to) => [`touchw ${from}`, 'wait 3', `touchmovew ${to}`, 'wait 3', 'touchend'];
 const aRound = [
   'wait 10', 'click StartButton', 'wait 40',
-  'pressw 0.96', 'movew 1.76', 'movew 2.56', 'release', 'wait 80',
-  'pressw 7', 'movew 8', 'release', 'wait 240',
+  ...drop(0.96, 2.56), 'wait 80',
+  ...drop(7, 8), 'wait 240',
 ].join('\n');
 
 test('a challenge link made in the page plays the friend\'s round in a fresh profile, then a round on its seed',
-  async () => {
+  {timeout: 300000}, async () => {
     const mine = profileDir();
     const theirs = profileDir();
     try {
@@ -45,7 +47,7 @@ test('a challenge link made in the page plays the friend\'s round in a fresh pro
       assert.equal(text(watched, `${popup}/ScoreDuel/FriendScore`), `Friend: ${points}`);
       assert.ok(!shown(watched, `${popup}/ResultsPanel`), 'watching awards nothing');
 
-      await friend.page.evaluate(() => window.tower.script('click AgainButton\nwait 40\npressw 7\nmovew 8\nrelease\nwait 240'));
+      await friend.page.evaluate((s) => window.tower.script(s), ['click AgainButton', 'wait 40', ...drop(7, 8), 'wait 240'].join('\n'));
       const tried = await waitForDump(friend.page,
         (d) => d.state['UiController.deadMessage'] !== '' && shown(d, `${popup}/ScoreDuel/YouScore`), 'the try ends', 60000);
       assert.equal(text(tried, `${popup}/ScoreDuel/YouScore`), `You: ${tried.state['UiController.HPoints']}`);

@@ -173,7 +173,7 @@ void AnimationClip::SampleInto(SceneObject& root, float t) const {
     if (!o || o->IsDestroyed()) continue;
     float at = t;
     if (b.target == CurveBinding::Target::RectTransform || b.behaviourType == typeid(RectDrift)) {
-      if (still < 0) still = Motion::Reduced() ? 1 : 0;
+      if (still < 0) still = motion::Reduced() ? 1 : 0;
       if (still == 1) at = b.curve.LastKeyTime();
     }
     if (b.target == CurveBinding::Target::Behaviour) {

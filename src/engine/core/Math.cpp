@@ -25,7 +25,7 @@ Quat Quat::operator*(Quat o) const {
           w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
-Quat Quat::Normalized() const {
+Quat Quat::Normalised() const {
   const float n = std::sqrt(x * x + y * y + z * z + w * w);
   if (n == 0.0f) return {};
   return {x / n, y / n, z / n, w / n};
@@ -41,7 +41,7 @@ Vec3 Quat::Rotate(Vec3 v) const {
 
 Vec3 Quat::EulerAngles() const {
   // Inverse of Euler(): rotation matrix R = Ry * Rx * Rz.
-  const Quat q = Normalized();
+  const Quat q = Normalised();
   const float m21 = 2 * (q.y * q.z - q.w * q.x);  // -sin(x)
   const float sx = std::clamp(-m21, -1.0f, 1.0f);
   float ex = Asin(sx);
@@ -64,7 +64,7 @@ Vec3 Quat::EulerAngles() const {
 }
 
 Mat4 Mat4::TRS(Vec3 t, Quat r, Vec3 s) {
-  const Quat q = r.Normalized();
+  const Quat q = r.Normalised();
   const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;

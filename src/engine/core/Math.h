@@ -63,7 +63,7 @@ struct Quat {
   Quat operator*(Quat o) const;
   Vec3 Rotate(Vec3 v) const;
   Quat Inverse() const { return {-x, -y, -z, w}; }
-  Quat Normalized() const;
+  Quat Normalised() const;
   // No rotation at all (exactly; the flat world keeps most transforms unrotated).
   bool IsIdentity() const { return x == 0 && y == 0 && z == 0; }
   bool operator==(const Quat&) const = default;

@@ -22,7 +22,7 @@ void Transform::SetLocalPosition(Vec3 p) {
   Touch();
 }
 void Transform::SetLocalRotation(Quat r) {
-  localRotation_ = r.Normalized();
+  localRotation_ = r.Normalised();
   Touch();
 }
 void Transform::SetLocalScale(Vec3 s) {
@@ -54,7 +54,7 @@ void Transform::Validate() const {
       worldPosition_ =
           parent_->worldRotation_.Rotate(Mul(parent_->worldScale_, localPosition_)) + parent_->worldPosition_;
     }
-    worldRotation_ = parentSimple ? localRotation_ : (parent_->worldRotation_ * localRotation_).Normalized();
+    worldRotation_ = parentSimple ? localRotation_ : (parent_->worldRotation_ * localRotation_).Normalised();
     worldScale_ = Mul(parent_->worldScale_, localScale_);
     simpleRotation_ = parentSimple && localRotation_.IsIdentity();
   }
@@ -106,9 +106,9 @@ void Transform::SetPosition(Vec3 world) {
 
 void Transform::SetRotation(Quat world) {
   if (!parent_) {
-    localRotation_ = world.Normalized();
+    localRotation_ = world.Normalised();
   } else {
-    localRotation_ = (parent_->Rotation().Inverse() * world).Normalized();
+    localRotation_ = (parent_->Rotation().Inverse() * world).Normalised();
   }
   Touch();
 }
@@ -153,7 +153,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
       localScale_ = ws;
     } else {
       localPosition_ = WorldToLocalPoint(wp);
-      localRotation_ = parent_->simpleRotation_ ? wr : (parent_->Rotation().Inverse() * wr).Normalized();
+      localRotation_ = parent_->simpleRotation_ ? wr : (parent_->Rotation().Inverse() * wr).Normalised();
       localScale_ = Div(ws, parent_->WorldScale());
     }
   }

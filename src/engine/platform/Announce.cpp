@@ -4,7 +4,7 @@
 #include <emscripten.h>
 #endif
 
-namespace engine::Announce {
+namespace engine::announce {
 namespace {
 
 std::string& LastText() {
@@ -20,6 +20,7 @@ void Speak(const std::string& text, bool polite) {
   // clang-format off
   EM_ASM(
       {
+        if (typeof document === 'undefined') return;  // node's headless build has no page
         var region = document.getElementById($1 ? 'tower-focus' : 'tower-say');
         if (!region) return;
         var line = document.createElement('p');
@@ -49,4 +50,4 @@ void Focus(const std::string& label) {
 
 const std::string& Last() { return LastText(); }
 
-}  // namespace engine::Announce
+}  // namespace engine::announce

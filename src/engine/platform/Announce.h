@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace engine::Announce {
+namespace engine::announce {
 
 // A message worth interrupting for, such as the round's result.
 void Say(const std::string& text);
@@ -15,4 +15,4 @@ void Focus(const std::string& label);
 // The last text given to either, for tests and the desktop.
 const std::string& Last();
 
-}  // namespace engine::Announce
+}  // namespace engine::announce

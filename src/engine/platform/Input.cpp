@@ -11,7 +11,7 @@ const std::vector<Touch>& Input::Touches() const {
 bool Input::PointerDown() const {
   if (deviceType == DeviceType::Desktop) return mouseDown_;
   return !touches_.empty() && touches_.front().phase != TouchPhase::Ended &&
-         touches_.front().phase != TouchPhase::Canceled;
+         touches_.front().phase != TouchPhase::Cancelled;
 }
 
 Vec2 Input::PointerPosition() const {

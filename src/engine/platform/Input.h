@@ -42,7 +42,7 @@ struct KeyCursor {
   Vec2 at{};
 };
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
 struct Touch {
   int fingerId = 0;

@@ -35,6 +35,7 @@ void NameThePage() {
   // clang-format off
   EM_ASM(
       {
+        if (typeof document === 'undefined') return;
         var canvas = document.getElementById('canvas');
         if (canvas) canvas.setAttribute('aria-label', UTF8ToString($0));
         document.documentElement.lang = UTF8ToString($1);
@@ -276,7 +277,7 @@ EMSCRIPTEN_KEEPALIVE void tower_storage_mounted(int state) {
     engine::OwnNotice() = std::string(engine::Tr(engine::Notice::kSaveFailed)) +
                           engine::Tr("the browser's storage holds files this game cannot read");
     engine::Notice::Set(engine::OwnNotice());
-    engine::Announce::Say(engine::OwnNotice());
+    engine::announce::Say(engine::OwnNotice());
   }
   if (engine::storageReady) engine::storageReady(state == 0 ? engine::StoredData::NotKept : engine::StoredData::Kept);
   engine::NameThePage();
@@ -295,7 +296,7 @@ EMSCRIPTEN_KEEPALIVE void tower_storage_synced(int ok, const char* why) {
   if (!Notice::Current().empty() && Notice::Current() != own) return;
   own = std::string(engine::Tr(Notice::kSaveFailed)) + why;
   Notice::Set(own);
-  engine::Announce::Say(own);
+  engine::announce::Say(own);
 }
 
 EMSCRIPTEN_KEEPALIVE void tower_storage_sync() { engine::FlushPersistentStorage(); }

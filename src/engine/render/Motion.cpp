@@ -4,7 +4,7 @@
 
 #include "engine/platform/Platform.h"
 
-namespace engine::Motion {
+namespace engine::motion {
 namespace {
 
 struct SystemState {
@@ -61,12 +61,12 @@ int ParticleCount(int count) {
   return (count + 3) / 4;
 }
 
-}  // namespace engine::Motion
+}  // namespace engine::motion
 
 // The page's side: its reduced-motion media query reports here at the start
 // and on every change, and its tests read what the game made of it.
 extern "C" {
-__attribute__((used)) void tower_motion_wish(int reduce) { engine::Motion::SetSystemWish(reduce != 0); }
-__attribute__((used)) int tower_motion_reduced() { return engine::Motion::Reduced() ? 1 : 0; }
-__attribute__((used)) double tower_motion_shakes() { return static_cast<double>(engine::Motion::ShakesStarted()); }
+__attribute__((used)) void tower_motion_wish(int reduce) { engine::motion::SetSystemWish(reduce != 0); }
+__attribute__((used)) int tower_motion_reduced() { return engine::motion::Reduced() ? 1 : 0; }
+__attribute__((used)) double tower_motion_shakes() { return static_cast<double>(engine::motion::ShakesStarted()); }
 }

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace engine::Motion {
+namespace engine::motion {
 
 // The preferences key of the game's switch: "1" reduced, "0" full, absent:
 // follow the system.
@@ -36,4 +36,4 @@ void CountShake();
 // reduced, all otherwise.
 int ParticleCount(int count);
 
-}  // namespace engine::Motion
+}  // namespace engine::motion

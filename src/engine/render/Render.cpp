@@ -110,7 +110,7 @@ Vec3 ViewCentre(const Camera& c) {
     return {p.x + c.portraitViewOffset.x, p.y + c.portraitViewOffset.y + halfH * (1.0f - 2.0f * c.portraitAnchorShare),
             p.z};
   }
-  return {p.x + c.viewCenterOffset.x, p.y + c.viewCenterOffset.y, p.z};
+  return {p.x + c.viewCentreOffset.x, p.y + c.viewCentreOffset.y, p.z};
 }
 }  // namespace
 

@@ -87,13 +87,13 @@ class Light : public ComponentOf<Light> {
 
 // Camera looking along +z (its rotation is not used: the game is flat). The
 // orthographic view always holds `minVisibleSize` (world units), whatever the
-// window's shape, centred on the camera plus `viewCenterOffset`.
+// window's shape, centred on the camera plus `viewCentreOffset`.
 class Camera : public ComponentOf<Camera> {
  public:
   bool orthographic = true;
   float fieldOfView = 60;  // vertical, degrees; perspective only
   Vec2 minVisibleSize{20, 12};
-  Vec2 viewCenterOffset{0, 0};  // world offset of the view centre from the camera
+  Vec2 viewCentreOffset{0, 0};  // world offset of the view centre from the camera
   // Portrait screens (taller than wide), when above 0 (orthographic only): the
   // view is exactly this wide, its centre at the camera's x plus
   // portraitViewOffset.x, and the height of the camera's y plus
@@ -130,7 +130,7 @@ class Camera : public ComponentOf<Camera> {
   void HalfExtents(float depth, float& halfW, float& halfH) const;
 };
 
-enum class TextAnchor { Left, Center, Right };
+enum class TextAnchor { Left, Centre, Right };
 
 class Text3D : public ComponentOf<Text3D> {
  public:

@@ -143,7 +143,7 @@ void CanvasDrawer::DrawSlider(const Slider& s, Vec2 c, Vec2 size, float scale, f
   const float left = c.x - size.x * 0.5f, right = c.x + size.x * 0.5f;
   const float knobR = std::clamp(size.y * 0.5f, 6.0f * scale, 24.0f * scale);
   const float trackH = std::clamp(size.y * 0.3f, 4.0f * scale, 14.0f * scale);
-  const float t = s.NormalizedValue();
+  const float t = s.NormalisedValue();
   const float knobX = left + (right - left) * t;
   Shape(c, {size.x * 0.5f, trackH * 0.5f}, 0, Faded({0, 0, 0, 0.3f}, alpha), Faded({0, 0, 0, 0.22f}, alpha),
         trackH * 0.5f, 1);

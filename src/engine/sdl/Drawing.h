@@ -9,7 +9,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/sdl/CanvasDrawer.h"
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 #include "engine/sdl/GlyphAtlas.h"
 #include "engine/sdl/QuadBatch.h"
 #include "engine/sdl/RenderScale.h"

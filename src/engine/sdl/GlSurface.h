@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/sdl/FrontEnd.h"
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
 

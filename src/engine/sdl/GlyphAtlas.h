@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
 

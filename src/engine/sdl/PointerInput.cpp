@@ -99,7 +99,7 @@ void PointerInput::Cancel() {
   for (Finger& f : fingers_) {
     if (!f.lifted) {
       f.lifted = true;
-      f.canceled = true;
+      f.cancelled = true;
     }
   }
   if (!fingers_.empty()) touchDirty_ = true;
@@ -126,7 +126,7 @@ void PointerInput::Apply(engine::Input& input) {
     if (f.began) {
       t.phase = engine::TouchPhase::Began;
     } else if (f.lifted) {
-      t.phase = f.canceled ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended;
+      t.phase = f.cancelled ? engine::TouchPhase::Cancelled : engine::TouchPhase::Ended;
     } else {
       t.phase = f.moved ? engine::TouchPhase::Moved : engine::TouchPhase::Stationary;
     }

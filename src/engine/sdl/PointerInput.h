@@ -38,7 +38,7 @@ class PointerInput {
     bool began = true;
     bool moved = false;
     bool lifted = false;
-    bool canceled = false;
+    bool cancelled = false;
   };
   engine::Vec2 MousePoint(int x, int y) const;
   engine::Vec2 FingerPoint(float x, float y) const;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
 

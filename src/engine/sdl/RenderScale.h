@@ -6,7 +6,7 @@
 // drawn at the screen's full density so text stays sharp.
 #pragma once
 
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
 

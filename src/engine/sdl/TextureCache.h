@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/render/Render.h"
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
 

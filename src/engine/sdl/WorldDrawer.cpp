@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Ui.h"
 
 namespace engine::sdl {
@@ -109,7 +109,7 @@ constexpr std::size_t kIndexedChildren = 64;
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
-Vec3 Normalized(Vec3 a) {
+Vec3 Normalised(Vec3 a) {
   const float l = Length(a);
   return l > 0 ? a * (1.0f / l) : Vec3{0, 0, -1};
 }
@@ -314,7 +314,7 @@ void WorldDrawer::EmitBox(const Item& item) {
   const std::uint8_t cr = ToByte(mat.color.r), cg = ToByte(mat.color.g), cb = ToByte(mat.color.b),
                      ca = ToByte(mat.color.a);
   for (const Face& f : kBoxFaces) {
-    const Vec3 n = Normalized(rot.Rotate(f.n));
+    const Vec3 n = Normalised(rot.Rotate(f.n));
     const Vec3 centreLocal = quad ? Vec3{} : f.n * 0.5f;
     const Vec3 v = Cross(f.u, f.n);
     const Vec3 corners[4] = {centreLocal - f.u * 0.5f - v * 0.5f, centreLocal + f.u * 0.5f - v * 0.5f,
@@ -326,7 +326,7 @@ void WorldDrawer::EmitBox(const Item& item) {
     const bool facing = view_.orthographic ? n.z < -1e-4f : Dot(n, centre - view_.eye) < 0;
     if (facing) {
       const Vec3 edgeU = w[1] - w[0], edgeV = w[2] - w[0];
-      const Vec3 tangent = Normalized(edgeU);
+      const Vec3 tangent = Normalised(edgeU);
       const float faceW = Length(edgeU), faceH = Length(edgeV);
       static constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
       for (int i = 0; i < 4; ++i) {
@@ -384,7 +384,7 @@ void WorldDrawer::DrawText3D(const engine::Text3D& text, float pixelsPerUnit) {
       const TextLine& line = lines[li];
       float x = 0;
       const float widthUnits = line.width * unitsPerPx;
-      if (text.anchor == engine::TextAnchor::Center) x = -widthUnits * 0.5f;
+      if (text.anchor == engine::TextAnchor::Centre) x = -widthUnits * 0.5f;
       if (text.anchor == engine::TextAnchor::Right) x = -widthUnits;
       const float baseline = blockTop - lineUnits * static_cast<float>(li) - ascent;
       char32_t prev = 0;
@@ -465,8 +465,8 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
 
   // View and projection (the camera looks along +z).
   const Vec3 camPos = cam->GetTransform().Position();
-  const Vec3 centre{camPos.x + cam->viewCenterOffset.x + motion_.shake.x,
-                    camPos.y + cam->viewCenterOffset.y + motion_.shake.y, camPos.z};
+  const Vec3 centre{camPos.x + cam->viewCentreOffset.x + motion_.shake.x,
+                    camPos.y + cam->viewCentreOffset.y + motion_.shake.y, camPos.z};
   const float aspect = static_cast<float>(std::max(drawableW, 1)) / static_cast<float>(std::max(drawableH, 1));
   float viewProj[16] = {};
   float pixelsPerUnit = 1;
@@ -545,7 +545,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   Vec3 ambient{0.35f, 0.37f, 0.42f};
   Vec3 grade{1, 1, 1};
   if (engine::Light* l = Usable(light_)) {
-    toLight = Normalized(l->Direction() * -1.0f);
+    toLight = Normalised(l->Direction() * -1.0f);
     const Vec3 warm = WarmTint(l->intensity, 1.0f);
     const float k = l->intensity * kExposure;
     lightColor = {l->color.r * k * warm.x, l->color.g * k * warm.y, l->color.b * k * warm.z};

@@ -12,7 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/render/Render.h"
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 #include "engine/sdl/GlyphAtlas.h"
 #include "engine/sdl/QuadBatch.h"
 #include "engine/sdl/TextureCache.h"

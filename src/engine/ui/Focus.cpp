@@ -173,7 +173,7 @@ bool FocusRingShown(Engine& engine) { return engine.OverlayUi().RingShown(); }
 void UiSystem::FocusOn(Selectable* s, bool say) {
   const bool moved = focus_.Get() != s;
   focus_ = s;
-  if (s && say && moved) Announce::Focus(SpokenLabel(*s));
+  if (s && say && moved) announce::Focus(SpokenLabel(*s));
 }
 
 void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavAction>& actions, bool pointerPressed) {
@@ -272,7 +272,7 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
       ringShown_ = true;
       Selectable* before = focus_.Get();
       settle();  // says where it lands when it moves
-      if (Selectable* f = focus_.Get(); f && f == before) Announce::Focus(SpokenLabel(*f));
+      if (Selectable* f = focus_.Get(); f && f == before) announce::Focus(SpokenLabel(*f));
       continue;
     }
     Selectable* f = focus_.Get();

@@ -384,7 +384,7 @@ void Slider::SetMaxValue(float v) {
   SetValue(value_);
 }
 
-float Slider::NormalizedValue() const {
+float Slider::NormalisedValue() const {
   const float range = maxValue - minValue;
   if (!(range > 0.0f)) return 0.0f;
   return std::clamp((value_ - minValue) / range, 0.0f, 1.0f);

@@ -150,14 +150,14 @@ class RectDrift : public BehaviourOf<RectDrift> {
   void ListFields(FieldTable& t) override;
 };
 
-enum class TextAlign { Left, Center, Right };
+enum class TextAlign { Left, Centre, Right };
 
 class TextLabel : public ComponentOf<TextLabel> {
  public:
   std::string text;
   Color color{1, 1, 1, 1};
   float fontSize = 32;  // canvas units
-  TextAlign alignment = TextAlign::Center;
+  TextAlign alignment = TextAlign::Centre;
   bool bold = false;
   Color outline{0, 0, 0, 0};  // alpha 0: none
 };
@@ -235,7 +235,7 @@ class Slider : public ComponentOf<Slider, Selectable> {
   // below min); calls back when the value changes. NaN changes nothing.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
-  float NormalizedValue() const;
+  float NormalisedValue() const;
   void PointerDown(Vec2 canvasPoint) override;
   void PointerDrag(Vec2 canvasPoint) override;
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/render/Fade.h"
-#include "engine/render/Particles.h"
-#include "engine/render/Shake.h"
+#include "engine/render/CameraShake.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ScreenFade.h"
 #include "persistence/AllocationProbe.h"
 
 using namespace engine;

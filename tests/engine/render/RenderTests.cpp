@@ -115,7 +115,7 @@ TEST_F(RenderFixture, OrthographicCameraKeepsMinimumVisibleAndConvertsBothWays) 
     o->GetTransform().SetPosition({3, 5, -10});
     Camera* c = o->AddComponent<Camera>();
     c->minVisibleSize = {20, 12};
-    c->viewCenterOffset = {0, 2};
+    c->viewCentreOffset = {0, 2};
   });
   Camera* cam = s.Find("Cam")->GetComponent<Camera>();
   const ScreenCase cases[] = {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 #include "engine/sdl/GlyphAtlas.h"
 
 namespace {

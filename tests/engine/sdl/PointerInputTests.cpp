@@ -190,5 +190,5 @@ TEST(PointerInput, LosingTheFocusLetsGo) {
   p.Cancel();
   p.Apply(in);
   ASSERT_EQ(in.TouchCount(), 1);
-  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Cancelled);
 }

@@ -100,7 +100,7 @@ void BuildShowroom(Scene& s, const ShowroomOptions& opt) {
   t3->text = "25 m";
   t3->color = {1, 0.85f, 0.2f, 1};
   t3->characterSize = 1.2f;
-  t3->anchor = TextAnchor::Center;
+  t3->anchor = TextAnchor::Centre;
 
   SceneObject* canvasO = s.CreateObject("Canvas");
   canvasO->AddComponent<Canvas>();

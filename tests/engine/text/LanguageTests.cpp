@@ -10,7 +10,7 @@
 
 #include "engine/text/BuiltInCatalogues.h"
 #include "engine/text/Language.h"
-#include "engine/text/MoFile.h"
+#include "engine/text/MoCatalogue.h"
 #include "engine/text/Text.h"
 
 namespace engine {

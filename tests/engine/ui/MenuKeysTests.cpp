@@ -65,7 +65,7 @@ TEST_F(MenuKeysTest, BuyADesignByKeys) {
   MenueMain::gameData->gold = 1300;
 
   ASSERT_TRUE(TabTo("DesignShopButton"));
-  EXPECT_EQ(engine::Announce::Last(), "Blocks");
+  EXPECT_EQ(engine::announce::Last(), "Blocks");
   Nav({NavAction::Press});
   ASSERT_TRUE(Shown("DesignShop"));
   EXPECT_FALSE(Shown("Home"));

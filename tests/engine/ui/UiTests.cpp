@@ -328,7 +328,7 @@ TEST(Slider, ClampsRoundsAndCallsBackOnlyOnChange) {
   sl.SetMaxValue(2);
   EXPECT_EQ(sl.Value(), 2);
   EXPECT_EQ(last, 2);
-  EXPECT_FLOAT_EQ(sl.NormalizedValue(), 1);
+  EXPECT_FLOAT_EQ(sl.NormalisedValue(), 1);
 }
 
 TEST_F(UiFixture, DraggingASliderMapsThePointerAcrossItsRect) {
@@ -673,7 +673,7 @@ TEST_F(FocusFixture, ReadingOrderArrowsAndSkippedControls) {
   Nav({NavAction::Next});
   EXPECT_EQ(Focused(), "Left") << "the first command shows the ring on the first control";
   EXPECT_TRUE(FocusRingShown(engine));
-  EXPECT_EQ(Announce::Last(), "Play");
+  EXPECT_EQ(announce::Last(), "Play");
 
   std::vector<std::string> order{Focused()};
   for (int i = 0; i < 5; ++i) {
@@ -684,7 +684,7 @@ TEST_F(FocusFixture, ReadingOrderArrowsAndSkippedControls) {
   Nav({NavAction::Previous});
   EXPECT_EQ(Focused(), "Far") << "Previous wraps round";
   ASSERT_TRUE(TabTo("MidPicture"));
-  EXPECT_EQ(Announce::Last(), "Mid Picture") << "a control without words is named after its object";
+  EXPECT_EQ(announce::Last(), "Mid Picture") << "a control without words is named after its object";
 
   struct Case {
     const char* from;
@@ -744,7 +744,7 @@ TEST_F(FocusFixture, PanelsHoldTheFocusAndBackClosesThem) {
   EXPECT_EQ(pressed, (std::vector<std::string>{"Open", "Cancel"}));
   EXPECT_FALSE(s.Find("Panel")->ActiveSelf());
   EXPECT_EQ(Focused(), "Open") << "back to the control that opened the panel";
-  EXPECT_EQ(Announce::Last(), "Open");
+  EXPECT_EQ(announce::Last(), "Open");
   Nav({NavAction::Back});
   EXPECT_EQ(pressed.back(), "Leave") << "without a panel, the screen's own back control";
 

@@ -1,4 +1,4 @@
-#include "engine/platform/DataLock.h"
+#include "engine/platform/DataFolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

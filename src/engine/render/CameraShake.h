@@ -17,8 +17,8 @@ class CameraShake {
   void Start(float amplitude, float seconds) {
     if (!(amplitude > 0) || !(seconds > 0) || !std::isfinite(amplitude) || !std::isfinite(seconds)) return;
     if (Active() && amplitude < amplitude_ * Remaining()) return;
-    if (Motion::Reduced()) return;
-    Motion::CountShake();
+    if (motion::Reduced()) return;
+    motion::CountShake();
     amplitude_ = amplitude;
     length_ = seconds;
     time_ = 0;

@@ -1,4 +1,4 @@
-#include "engine/render/Particles.h"
+#include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Burst(Vec3 at, const BurstShape& shape, Color color) {
   if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) return;
-  const int count = Motion::ParticleCount(std::clamp(shape.count, 0, static_cast<int>(kCapacity)));
+  const int count = motion::ParticleCount(std::clamp(shape.count, 0, static_cast<int>(kCapacity)));
   for (int i = 0; i < count; ++i) {
     Particle p;
     p.position = {at.x + (Random01() * 2 - 1) * shape.halfWidth, at.y, at.z};

@@ -1,4 +1,4 @@
-#include "engine/text/MoFile.h"
+#include "engine/text/MoCatalogue.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/text/BuiltInCatalogues.h"
-#include "engine/text/MoFile.h"
+#include "engine/text/MoCatalogue.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/sdl/Gl.h"
+#include "engine/sdl/GlApi.h"
 
 #include <SDL.h>
 
