@@ -16,6 +16,7 @@
 #include "engine/ui/Ui.h"
 #include "persistence/MenueMain.h"
 #include "round/Spoken.h"
+#include "state/SessionState.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ void LobbyUiController::OnFirstFrame() {
   }
 }
 
-std::string LobbyUiController::PrivacyUrl() {
+std::string LobbyUiController::PrivacyUrl() const {
+  const std::string& privacyUrlOverride = SessionOf(GetEngine()).lobbyUiController.privacyUrlOverride;
   if (!privacyUrlOverride.empty()) return privacyUrlOverride;
   return engine::Preferences::GetString(privacyUrlKey, "");
 }

@@ -21,15 +21,16 @@
 #include "lobby/LobbyUiController.h"
 #include "lobby/NoticeRoom.h"
 #include "lobby/PreviewLayout.h"
-#include "scenes/SaveTransfer.h"
 #include "lobby/SelectionMark.h"
 #include "persistence/MenueMain.h"
-#include "round/RoundState.h"
+#include "round/DumpKeys.h"
 #include "scenes/Art.h"
 #include "scenes/InfoPanel.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/RoundOverlay.h"
+#include "scenes/SaveTransfer.h"
 #include "scenes/Scenes.h"
+#include "state/SessionState.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -344,7 +345,8 @@ void BuildMenueScene(engine::Scene& scene) {
 
   // Beside PLAY: the day's tower (with the day's best) and a friend's challenge from the clipboard.
   std::string daily = engine::Tr("Daily");
-  if (const auto best = Daily::BestOf(Daily::Today())) daily += " \u00b7 " + engine::PlainInteger(*best);
+  if (const auto best = Daily::BestOf(Daily::Today(SessionOf(scene.GetEngine()))))
+    daily += " \u00b7 " + engine::PlainInteger(*best);
   engine::Button* dailyButton =
       MakeButton(scene, *homeSafe, "DailyButton", daily, kCentre, {-300, 14}, {280, kMinTouch}, kGo, kMinFont);
   SetPortrait(*dailyButton, {kCentre, {-205, 116}, {200, kMinTouch}});
@@ -355,9 +357,9 @@ void BuildMenueScene(engine::Scene& scene) {
   engine::Button* paste = MakeButton(scene, *homeSafe, "PasteCodeButton", engine::Tr("Paste code"), kCentre, {300, 14},
                                      {280, kMinTouch}, kQuiet, 30);
   SetPortrait(*paste, {kCentre, {205, 116}, {200, kMinTouch}});
-  paste->onClick.push_back([] {
+  paste->onClick.push_back([eng = &scene.GetEngine()] {
     Click();
-    if (ChallengeRound::paste) ChallengeRound::paste();
+    if (SessionOf(*eng).challengeRound.paste) SessionOf(*eng).challengeRound.paste();
   });
 
   engine::Button* designTab = MakeButton(scene, *homeSafe, "DesignShopButton", engine::Tr("Blocks"), kBottom,
