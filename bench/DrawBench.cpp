@@ -24,6 +24,7 @@
 #include "engine/sdl/GlApi.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void BM_DrawFrame(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(bench::TowerBlocks(engine));
   // The camera follows the top of the tower, so every height shows the same picture.
   if (engine::Camera* cam = engine::Camera::Main(engine.CurrentScene())) {
-    state.counters["camera_above_top"] = cam->GetTransform().Position().y - GameMain::Blockhight;
+    state.counters["camera_above_top"] = cam->GetTransform().Position().y - RoundOf(engine).gameMain.Blockhight;
   }
   if (g_stats.lines > 1) {
     state.counters["draw_ms"] = g_stats.drawMs;

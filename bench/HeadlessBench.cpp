@@ -18,6 +18,7 @@
 #include "engine/physics/Physics.h"
 #include "hud/UiController.h"
 #include "persistence/MenueMain.h"
+#include "state/RoundState.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void BM_Frame(benchmark::State& state) {
   }
   // A steady tower must not start ticking or simulating more as it slides.
   if (engine.TickingCount() != ticking || engine.Physics().SimulatedBodyCount() != bodies ||
-      UiController::RoundOver()) {
+      RoundOf(engine).RoundOver()) {
     state.SkipWithError("the standing tower changed while it was measured");
     return;
   }

@@ -17,6 +17,7 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
 
 namespace bench {
 
@@ -28,7 +29,7 @@ GameProcess::GameProcess(const std::string& tag, std::uint64_t seed) {
   engine::DataDirectory::SetOverride(dataDir_.string());
   engine::Preferences::Reload();
   engine::Random::SetProcessSeed(seed);
-  ResetGameClassState();
+  MenueMain::ResetClassState();
 }
 
 GameProcess::~GameProcess() {
@@ -54,21 +55,22 @@ bool TowerRig::StartRound(bool registerScenes) {
   landed_ = 0;
   trimmed_ = 0;
   KeepRoundAlive();
-  return game_ && game_->originalWood_o && GameMain::mainCube_o_s && GameMain::oldcube_o;
+  return game_ && game_->originalWood_o && RoundOf(*engine_).gameMain.mainCube_o_s &&
+         RoundOf(*engine_).gameMain.oldcube_o;
 }
 
 void TowerRig::KeepRoundAlive() {
-  UiController::Money = 1e9;
-  UiController::deadMessage.clear();
+  RoundOf(*engine_).uiController.Money = 1e9;
+  RoundOf(*engine_).uiController.deadMessage.clear();
 }
 
 bool TowerRig::LandBlock() {
   engine::SceneObject* original = game_ ? game_->originalWood_o.Get() : nullptr;
-  engine::SceneObject* holder = GameMain::mainCube_o_s.Get();
-  engine::SceneObject* top = GameMain::oldcube_o.Get();
+  engine::SceneObject* holder = RoundOf(*engine_).gameMain.mainCube_o_s.Get();
+  engine::SceneObject* top = RoundOf(*engine_).gameMain.oldcube_o.Get();
   if (!original || !holder || !top) return false;
   const engine::Transform& topT = top->GetTransform();
-  const engine::Vec3 at{topT.Position().x, GameMain::Blockhight + 0.5f, 0};
+  const engine::Vec3 at{topT.Position().x, RoundOf(*engine_).gameMain.Blockhight + 0.5f, 0};
   engine::SceneObject* block = engine_->Instantiate(*original, at, engine::Quat::Identity(), &holder->GetTransform());
   block->tag = "LevelObject";
   engine::Transform& t = block->GetTransform();
@@ -80,7 +82,7 @@ bool TowerRig::LandBlock() {
   if (!body || !cube) return false;
   body->SetUseGravity(true);
   cube->OnFirstContact(*top);
-  if (UiController::RoundOver() || GameMain::oldcube_o.Get() != block) return false;
+  if (RoundOf(*engine_).RoundOver() || RoundOf(*engine_).gameMain.oldcube_o.Get() != block) return false;
   ++landed_;
   if (block->name == "Used") ++trimmed_;  // the trim renames what it keeps
   return true;
@@ -94,7 +96,7 @@ bool TowerRig::Build(int count, int every, float dt) {
   }
   // Event texts live up to a second, camera rises 550 ms, rewards come 700 ms late.
   Run(2.5, dt);
-  return !UiController::RoundOver();
+  return !RoundOf(*engine_).RoundOver();
 }
 
 void TowerRig::Run(double seconds, float dt) {

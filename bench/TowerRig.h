@@ -17,7 +17,8 @@ class GameMain;
 
 namespace bench {
 
-// Class-wide game state back to its start values and a throw-away data folder.
+// No record in memory, a fixed seed and a throw-away data folder (each engine
+// brings a fresh round state of its own).
 class GameProcess {
  public:
   explicit GameProcess(const std::string& tag, std::uint64_t seed = 7);

@@ -15,6 +15,7 @@
 #include "hud/GoldTexController.h"
 #include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "state/RoundState.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -40,6 +41,8 @@ std::int64_t Micros(double seconds) { return std::llround(seconds * 1e6); }
 struct AutoPlayer::State {
   explicit State(std::uint64_t seed) : random(seed) {}
   engine::Random random;
+  // The round state of the engine being played, as of the frame in hand.
+  const RoundState* round = nullptr;
 
   // Scenes.
   bool loadPending = true;
@@ -151,15 +154,19 @@ struct AutoPlayer::Field {
   float topWidth;
   float baseX;
   float stack;
-  float PredictTop(int frames) const { return topX + BaseShift(baseX, BaseController::speed, stack, clock.dt, frames); }
+  const RoundState& round;
+  float PredictTop(int frames) const {
+    return topX + BaseShift(baseX, round.baseController.speed, stack, clock.dt, frames);
+  }
   float ToScreen(float worldX) const {
-    const Vec3 p = cam->WorldToScreenPoint(Vec3{worldX, GameMain::hight, 0});
+    const Vec3 p = cam->WorldToScreenPoint(Vec3{worldX, round.gameMain.hight, 0});
     return p.x;
   }
 };
 
 void AutoPlayer::BeforeFrame(engine::Engine& engine) {
   const Clock clock = Clock::Of(engine.GetTime());
+  state_->round = &RoundOf(engine);
   PlayFrame(engine, clock);
   state_->lastSteps = clock.StepsNow();
 }
@@ -182,11 +189,11 @@ void AutoPlayer::PlayFrame(engine::Engine& engine, const Clock& clock) {
   if (!gm || !gm->HasStarted()) return;
 
   if (!s.inRound) {
-    if (UiController::RoundOver()) return;
+    if (RoundOf(engine).RoundOver()) return;
     StartRound(now);
   }
   LearnFallSteps(ReadRound(), clock);
-  if (UiController::RoundOver()) return LeaveFinishedRound(engine);
+  if (RoundOf(engine).RoundOver()) return LeaveFinishedRound(engine);
   PlayBlock(engine, *gm, clock);
 }
 
@@ -249,9 +256,9 @@ void AutoPlayer::StartRound(std::int64_t now) {
   s.over = false;
   s.countUpSeen = false;
   s.report = RoundReport{};
-  s.report.highestMultiplier = std::max(1, UiController::pointMultiplikator);
-  s.lastBlockhight = GameMain::Blockhight;
-  s.lastPerfect = UiController::perfektCounter;
+  s.report.highestMultiplier = std::max(1, s.round->uiController.pointMultiplikator);
+  s.lastBlockhight = s.round->gameMain.Blockhight;
+  s.lastPerfect = s.round->uiController.perfektCounter;
   s.phase = State::Phase::Idle;
   s.readyAtUs = now + kUs / 4;
   s.justReleased = false;
@@ -262,19 +269,20 @@ bool AutoPlayer::ReadRound() {
   State& s = *state_;
   RoundReport& r = s.report;
   bool landed = false;
-  if (GameMain::Blockhight != s.lastBlockhight) {
-    if (!UiController::RoundOver() && GameMain::Blockhight > s.lastBlockhight) {
+  if (s.round->gameMain.Blockhight != s.lastBlockhight) {
+    if (!s.round->RoundOver() && s.round->gameMain.Blockhight > s.lastBlockhight) {
       landed = true;
       r.blocksLanded += 1;
     }
-    s.lastBlockhight = GameMain::Blockhight;
+    s.lastBlockhight = s.round->gameMain.Blockhight;
   }
-  if (UiController::perfektCounter > s.lastPerfect) r.perfectPlacements += UiController::perfektCounter - s.lastPerfect;
-  s.lastPerfect = UiController::perfektCounter;
-  r.highestMultiplier = std::max(r.highestMultiplier, UiController::pointMultiplikator);
-  r.points = UiController::HPoints;
-  r.money = UiController::Money;
-  r.deadMessage = UiController::deadMessage;
+  if (s.round->uiController.perfektCounter > s.lastPerfect)
+    r.perfectPlacements += s.round->uiController.perfektCounter - s.lastPerfect;
+  s.lastPerfect = s.round->uiController.perfektCounter;
+  r.highestMultiplier = std::max(r.highestMultiplier, s.round->uiController.pointMultiplikator);
+  r.points = s.round->uiController.HPoints;
+  r.money = s.round->uiController.Money;
+  r.deadMessage = s.round->uiController.deadMessage;
   return landed;
 }
 
@@ -301,7 +309,7 @@ void AutoPlayer::LearnFallSteps(bool landed, const Clock& clock) {
       s.nHi = std::max(lo, hi);
     }
     s.phase = State::Phase::Idle;
-    const int run = UiController::perfektCounter;
+    const int run = s.round->uiController.perfektCounter;
     // A run of five pays 700 ms later and then grows the top block: let it.
     s.readyAtUs = now + (run > 0 && run % 5 == 0 ? 1400 * 1000 : 120 * 1000);
   }
@@ -352,7 +360,7 @@ bool AutoPlayer::CountUpDone(engine::Scene& scene, std::int64_t since) {
 void AutoPlayer::PlayBlock(engine::Engine& engine, GameMain& gm, const Clock& clock) {
   State& s = *state_;
   engine::Input& in = engine.GetInput();
-  engine::SceneObject* top = GameMain::oldcube_o.Get();
+  engine::SceneObject* top = RoundOf(engine).gameMain.oldcube_o.Get();
   engine::SceneObject* base = gm.base_o.Get();
   engine::Camera* cam = engine::Camera::Main(engine.CurrentScene());
   if (!top || !base || !cam) {
@@ -364,7 +372,8 @@ void AutoPlayer::PlayBlock(engine::Engine& engine, GameMain& gm, const Clock& cl
                     top->GetTransform().Position().x,
                     top->GetTransform().WorldScale().x,
                     base->GetTransform().Position().x,
-                    GameMain::Blockhight};
+                    RoundOf(engine).gameMain.Blockhight,
+                    RoundOf(engine)};
   switch (s.phase) {
     case State::Phase::Idle:
       StartBlock(engine, gm, field);
@@ -388,11 +397,12 @@ void AutoPlayer::StartBlock(engine::Engine& engine, const GameMain& gm, const Fi
   engine::Input& in = engine.GetInput();
   const std::int64_t now = field.clock.nowUs;
   SetPointer(in, in.MousePosition(), false);
-  if (now < s.readyAtUs || !GameMain::canCreateNewCube || gm.startPosition != -2000.0f || UiController::Money <= 0) {
+  if (now < s.readyAtUs || !RoundOf(engine).gameMain.canCreateNewCube || gm.startPosition != -2000.0f ||
+      RoundOf(engine).uiController.Money <= 0) {
     return;
   }
   if (s.nHi == 0) GuessFallSteps(engine);
-  const engine::SceneObject* holder = GameMain::mainCube_o_s.Get();
+  const engine::SceneObject* holder = RoundOf(engine).gameMain.mainCube_o_s.Get();
   float holderScale = holder ? holder->GetTransform().WorldScale().x : 1.0f;
   if (!(holderScale > 0)) holderScale = 1;
 
@@ -405,7 +415,7 @@ void AutoPlayer::GuessFallSteps(engine::Engine& engine) {
   State& s = *state_;
   const double g = std::fabs(static_cast<double>(engine.Physics().Gravity().y));
   const double h = static_cast<double>(engine.GetTime().fixedDeltaTime);
-  const double drop = static_cast<double>(GameMain::hight) - GameMain::Blockhight - 0.5;
+  const double drop = static_cast<double>(RoundOf(engine).gameMain.hight) - RoundOf(engine).gameMain.Blockhight - 0.5;
   int n = 1;
   while (n < 400 && g * h * h * n * (n + 1) / 2 < drop - 0.02) ++n;
   s.nLo = std::max(1, n - 1);
@@ -422,12 +432,12 @@ float AutoPlayer::ChooseAimAndLength(const Field& field, float holderScale) {
   s.missing = mode_ == AutoMode::Miss ? landed >= 2 : landed >= (mode_ == AutoMode::Perfect ? 30 : 60);
   float width = topWidth;
   s.aimOffset = 0;
-  s.tolerance = 0.005f + 0.6f * std::fabs(BaseController::speed) * clock.dt;
+  s.tolerance = 0.005f + 0.6f * std::fabs(s.round->baseController.speed) * clock.dt;
   if (s.missing) {
     s.tolerance = 1e9f;
   } else if (mode_ == AutoMode::Perfect) {
     // Room for the release-frame rounding, and for the fall lengths still thought possible.
-    const float frameMove = std::fabs(BaseController::speed) * clock.dt;
+    const float frameMove = std::fabs(s.round->baseController.speed) * clock.dt;
     const float spread = std::fabs(field.PredictTop(clock.ContactFrame(kDragFrames + 1, s.nHi)) -
                                    field.PredictTop(clock.ContactFrame(kDragFrames + 1, s.nLo)));
     const float margin = 0.01f + 0.6f * frameMove + spread;
@@ -440,7 +450,7 @@ float AutoPlayer::ChooseAimAndLength(const Field& field, float holderScale) {
     s.aimOffset = (s.random.Value() * 2 - 1) * 0.1f;
     width = topWidth - 0.04f;
   }
-  width = std::min(width, static_cast<float>((UiController::Money - 1) / GameMain::costProMeter));
+  width = std::min(width, static_cast<float>((s.round->uiController.Money - 1) / GameMain::costProMeter));
   width = std::max(width, 0.1f);
   float local = std::floor(width / holderScale * 100.0f) / 100.0f;
   if (local < 0.01f) local = 0.01f;
@@ -510,7 +520,7 @@ void AutoPlayer::FollowFall(engine::Input& in, std::int64_t now) {
   State& s = *state_;
   SetPointer(in, s.endScreen, false);
   // A landing always raises the stack; this only guards against a block that never comes down.
-  if (now - s.fallStartUs > 10 * kUs && GameMain::canCreateNewCube) s.phase = State::Phase::Idle;
+  if (now - s.fallStartUs > 10 * kUs && s.round->gameMain.canCreateNewCube) s.phase = State::Phase::Idle;
 }
 
 // Landing error of a release in frame j (0: the coming one), for the likeliest fall.

@@ -72,7 +72,7 @@ std::string DumpJson(const engine::Engine& engine) {
   for (const auto& [name, reader] : engine::StateRegistry::All()) {
     out += first ? "\n" : ",\n";
     first = false;
-    std::string value = reader ? reader() : std::string();
+    std::string value = reader ? reader(engine) : std::string();
     out += engine::JsonString(name) + ":" + (value.empty() ? "null" : value);
   }
   out += "}}\n";

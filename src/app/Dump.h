@@ -1,5 +1,5 @@
 // A JSON picture of the running game: the frame, the live objects of the scene
-// and of the overlay drawn over it, and the registered class-wide fields. Used
+// and of the overlay drawn over it, and the registered "Class.field" values. Used
 // by scripts, tests and bug reports.
 #pragma once
 

@@ -17,6 +17,8 @@
 #include "lobby/Challenge.h"
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
+#include "state/RoundState.h"
+#include "state/SessionState.h"
 
 namespace app {
 namespace {
@@ -777,7 +779,7 @@ void RoundTape::AtFrame(engine::Engine& engine, float& dt) {
     }
     return;
   }
-  if (blockedWrites_ && !ChallengeRound::Watching()) {
+  if (blockedWrites_ && !SessionOf(engine).challengeRound.Watching()) {
     engine::DataWrites::Allow();
     blockedWrites_ = false;
   }
@@ -795,12 +797,12 @@ void RoundTape::AtFrame(engine::Engine& engine, float& dt) {
     recording_ = false;  // left before the end: nothing to send
     return;
   }
-  if (UiController::RoundOver()) {
+  if (RoundOf(engine).RoundOver()) {
     recording_ = false;
     finished_ = true;
-    seed_ = ChallengeRound::roundSeed;
-    baseSpeed_ = ChallengeRound::roundBaseSpeed;
-    points_ = UiController::HPoints;
+    seed_ = SessionOf(engine).challengeRound.roundSeed;
+    baseSpeed_ = SessionOf(engine).challengeRound.roundBaseSpeed;
+    points_ = RoundOf(engine).uiController.HPoints;
     return;
   }
   if (frames_.Bytes().size() + 64 + kMaxReplayTouches * 32 > kMaxRoundBytes) {
@@ -846,7 +848,7 @@ void RoundTape::StopWatching(engine::Engine& engine) {
   in.SetTouches({});
   if (engine.Paused()) engine.RequestPause(false);
   // A round that does not end where the friend's did (it should not happen) ends here.
-  if (engine.CurrentScene().Name() == "Game" && engine.PendingSceneLoad().empty()) GameMain::GiveUp();
+  if (engine.CurrentScene().Name() == "Game" && engine.PendingSceneLoad().empty()) RoundOf(engine).GiveUp();
 }
 
 }  // namespace app

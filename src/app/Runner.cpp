@@ -28,6 +28,8 @@
 #include "persistence/SaveImport.h"
 #include "scenes/Notices.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
+#include "state/SessionState.h"
 
 namespace app {
 
@@ -75,11 +77,11 @@ bool SetUpProcess(const Options& options, std::string& error, bool windowed) {
       error.clear();
       break;
   }
-  if (options.privacyUrl) LobbyUiController::privacyUrlOverride = *options.privacyUrl;
   return true;
 }
 
 bool PrepareEngine(engine::Engine& engine, const Options& options, std::string& error) {
+  if (options.privacyUrl) SessionOf(engine).lobbyUiController.privacyUrlOverride = *options.privacyUrl;
   RegisterScenes(engine);
   if (!engine.HasScene(options.scene)) {
     error = "--scene: no scene named \"" + options.scene + "\" (Menue or Game)";
@@ -132,13 +134,9 @@ std::unique_ptr<FrameDriver> FrameDriver::Create(const Options& options, std::st
   return d;
 }
 
-FrameDriver::~FrameDriver() {
-  if (!servicesInstalled_) return;
-  ChallengeRound::share = nullptr;
-  ChallengeRound::canShare = nullptr;
-  ChallengeRound::watch = nullptr;
-  ChallengeRound::paste = nullptr;
-}
+// The services stay in the engine's session, which may outlive this driver
+// (or go first); once the driver is gone they do what no service would.
+FrameDriver::~FrameDriver() = default;
 
 const std::vector<RoundReport>& FrameDriver::Reports() const {
   static const std::vector<RoundReport> none;
@@ -146,7 +144,7 @@ const std::vector<RoundReport>& FrameDriver::Reports() const {
 }
 
 bool FrameDriver::BeforeFrame(engine::Engine& engine) {
-  if (!servicesInstalled_) InstallChallengeServices();
+  if (!servicesInstalled_) InstallChallengeServices(engine);
   // Once the lobby has come up (and with it the player's record).
   if (challengeCode_.empty()) std::swap(challengeCode_, PendingChallengeCode());
   if (!challengeCode_.empty() && engine.CurrentScene().Name() == "Menue" && engine.PendingSceneLoad().empty()) {
@@ -185,7 +183,7 @@ bool FrameDriver::AtFrame(engine::Engine& engine, float& dt) {
   // After a replay's input, so that its rounds are kept as they were played.
   tape_.AtFrame(engine, dt);
   if (recorder_) {
-    if (const bool over = UiController::RoundOver(); over != roundWasOver_) {
+    if (const bool over = RoundOf(engine).RoundOver(); over != roundWasOver_) {
       roundWasOver_ = over;
       std::string error;
       if (over && !recorder_->Write(recordPath_, error)) std::cerr << "tower: " << error << '\n';
@@ -266,7 +264,7 @@ bool FrameDriver::WatchCode(std::string_view code) {
     return false;
   }
   tape_.Watch(c);
-  ChallengeRound::StartWatch(c.points, c.seed, c.baseSpeed);
+  SessionOf(*engine_).challengeRound.StartWatch(c.points, c.seed, c.baseSpeed);
   return true;
 }
 
@@ -289,15 +287,29 @@ std::string FrameDriver::ShareLastRound() const {
   return engine::Tr("Could not copy the link");
 }
 
-void FrameDriver::InstallChallengeServices() {
+void FrameDriver::InstallChallengeServices(engine::Engine& engine) {
   servicesInstalled_ = true;
-  ChallengeRound::share = [this] { return ShareLastRound(); };
-  ChallengeRound::canShare = [this] { return tape_.HasRound(); };
-  ChallengeRound::watch = [this](std::string_view code) { return WatchCode(code); };
-  ChallengeRound::paste = [this] {
+  engine_ = &engine;
+  SessionState::ChallengeRoundFields& c = SessionOf(engine).challengeRound;
+  const std::weak_ptr<FrameDriver*> driver = self_;
+  c.share = [driver] {
+    const auto d = driver.lock();
+    return d ? (*d)->ShareLastRound() : std::string();
+  };
+  c.canShare = [driver] {
+    const auto d = driver.lock();
+    return d && (*d)->tape_.HasRound();
+  };
+  c.watch = [driver](std::string_view code) {
+    const auto d = driver.lock();
+    return d && (*d)->WatchCode(code);
+  };
+  c.paste = [driver] {
+    const auto d = driver.lock();
+    if (!d) return;
     if (Outlets().pasteLater && Outlets().pasteLater()) return;
     const std::optional<std::string> text = Outlets().readClipboard ? Outlets().readClipboard() : std::nullopt;
-    WatchCode(text ? *text : std::string());
+    (*d)->WatchCode(text ? *text : std::string());
   };
 }
 

@@ -103,13 +103,16 @@ class FrameDriver {
 
   // Challenges: the rounds of this run, a code from --challenge to watch once
   // the lobby is up, and the services the scenes call.
-  void InstallChallengeServices();
+  void InstallChallengeServices(engine::Engine& engine);
   bool WatchCode(std::string_view code);
   std::string ShareLastRound() const;
   RoundTape tape_;
   std::string challengeCode_;
   std::string pageUrl_;
   bool servicesInstalled_ = false;
+  engine::Engine* engine_ = nullptr;  // whose session holds the services
+  // The services hold this weakly: a driver that is gone no longer answers.
+  std::shared_ptr<FrameDriver*> self_ = std::make_shared<FrameDriver*>(this);
 };
 
 // --replay, before the process is set up: reads the replay and points the run

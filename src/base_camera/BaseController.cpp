@@ -1,8 +1,7 @@
 #include "base_camera/BaseController.h"
 
 #include "engine/Engine.h"
-#include "hud/UiController.h"
-#include "round/GameMain.h"
+#include "state/RoundState.h"
 
 float BaseController::SpeedForHeight(float stackHeight) {
   // Each tier that holds overrides the one before.
@@ -16,12 +15,13 @@ float BaseController::SpeedForHeight(float stackHeight) {
 }
 
 void BaseController::OnFrame() {
-  if (UiController::RoundOver()) return;
+  RoundState& round = RoundOf(GetEngine());
+  if (round.RoundOver()) return;
   engine::SceneObject* self = self_o.Get();
   if (!self) return;
   engine::Transform& t = self->GetTransform();
 
-  t.Translate({speed * GetEngine().GetTime().deltaTime, 0, 0});
-  if (t.Position().x <= leftTurn) speed = SpeedForHeight(GameMain::Blockhight);
-  if (t.Position().x >= rightTurn) speed = -SpeedForHeight(GameMain::Blockhight);
+  t.Translate({round.baseController.speed * GetEngine().GetTime().deltaTime, 0, 0});
+  if (t.Position().x <= leftTurn) round.baseController.speed = SpeedForHeight(round.gameMain.Blockhight);
+  if (t.Position().x >= rightTurn) round.baseController.speed = -SpeedForHeight(round.gameMain.Blockhight);
 }

@@ -6,9 +6,9 @@
 
 class BaseController : public engine::BehaviourOf<BaseController> {
  public:
-  // Signed speed along world x in units per second (class-wide: a new round
-  // starts with the speed and direction the last one ended with).
-  static inline float speed = 2;
+  // The signed speed along world x (units per second) is the round state's
+  // baseController.speed: a new round starts with the speed and direction the
+  // last one ended with.
 
   static constexpr float leftTurn = -3.9f;
   static constexpr float rightTurn = 3.9f;
@@ -19,7 +19,6 @@ class BaseController : public engine::BehaviourOf<BaseController> {
   static float SpeedForHeight(float stackHeight);
 
   void RemapReferences(const engine::ReferenceMap& m) override { m.Remap(self_o); }
-  static void ResetClassState() { speed = 2; }
 
  protected:
   void OnFrame() override;

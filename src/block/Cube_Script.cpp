@@ -6,7 +6,6 @@
 #include <string>
 
 #include "base_camera/CameraAnimtionHelper.h"
-#include "block/GetPointsByHightTextAnimationHelper.h"
 #include "engine/Engine.h"
 #include "engine/animation/Animation.h"
 #include "engine/physics/Physics.h"
@@ -16,9 +15,7 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/GoldTexController.h"
-#include "hud/UiController.h"
-#include "round/GameMain.h"
+#include "state/RoundState.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -90,9 +87,10 @@ bool Cube_Script::OnBase() const {
 }
 
 void Cube_Script::SetOwnTiling(SceneObject& o) const {
+  RoundState& round = RoundOf(GetEngine());
   if (auto* r = o.GetComponent<engine::Renderer>()) {
-    r->OwnMaterial().mainTextureScale = {o.GetTransform().WorldScale().x * GameMain::materialTillingMultiplikatorX,
-                                         GameMain::materialTillingy};
+    r->OwnMaterial().mainTextureScale = {o.GetTransform().WorldScale().x * round.gameMain.materialTillingMultiplikatorX,
+                                         round.gameMain.materialTillingy};
   }
 }
 
@@ -104,7 +102,8 @@ void Cube_Script::OnFirstFrame() {
 }
 
 void Cube_Script::OnFrame() {
-  if (UiController::RoundOver()) return;
+  RoundState& round = RoundOf(GetEngine());
+  if (round.RoundOver()) return;
   SceneObject* self = self_o.Get();
   if (!self) return;
   if (taskToDisableAnimator) {
@@ -123,9 +122,9 @@ void Cube_Script::OnFrame() {
   }
   if (flashLeft_ > 0) Glow();
   const auto* body = self->GetComponent<engine::RigidBody>();
-  if (static_cast<double>(self->GetTransform().Position().y) < static_cast<double>(GameMain::Blockhight) + 0.38 &&
+  if (static_cast<double>(self->GetTransform().Position().y) < static_cast<double>(round.gameMain.Blockhight) + 0.38 &&
       !alreadyUsed && body && body->UseGravity() && !body->IsKinematic()) {
-    GameMain::GameOver(0);
+    round.GameOver(0);
   }
   // A landed block that is not growing has nothing left to do each frame;
   // MakeSelfBigger wakes it when it grows.
@@ -136,12 +135,13 @@ void Cube_Script::OnFrame() {
 }
 
 void Cube_Script::OnFixedStep() {
-  if (UiController::RoundOver() || !taskScaleMaterial) return;
+  if (RoundOf(GetEngine()).RoundOver() || !taskScaleMaterial) return;
   if (!OnBase()) return;
   SetOwnTiling(*self_o.Get());
 }
 
 void Cube_Script::OnFirstContact(SceneObject& /*other*/) {
+  RoundState& round = RoundOf(GetEngine());
   SceneObject* self = self_o.Get();
   if (!self) return;
   if (self->tag == "Level" || alreadyUsed || self->tag == "Waste" || self->name == "Used") return;
@@ -150,86 +150,89 @@ void Cube_Script::OnFirstContact(SceneObject& /*other*/) {
   engine::Transform& t = self->GetTransform();
   if (SceneObject* base = base_o.Get()) t.SetParent(&base->GetTransform(), true);
   alreadyUsed = true;
-  GameMain::Blockhight += 0.5f;
+  round.gameMain.Blockhight += 0.5f;
 
-  if (static_cast<double>(GameMain::Blockhight) + -0.15 > static_cast<double>(t.Position().y)) {
-    GameMain::GameOver(0);
+  if (static_cast<double>(round.gameMain.Blockhight) + -0.15 > static_cast<double>(t.Position().y)) {
+    round.GameOver(0);
     return;
   }
   // Touching only the side of the block below (or missing it at the edge)
   // would leave nothing to keep: that is a miss, not a block without width.
-  if (SceneObject* top = GameMain::oldcube_o.Get()) {
+  if (SceneObject* top = round.gameMain.oldcube_o.Get()) {
     const engine::Transform& q = top->GetTransform();
     if (KeptWidth(t.Position().x, t.WorldScale().x, q.Position().x, q.WorldScale().x) <= 0.0f) {
-      GameMain::GameOver(0);
+      round.GameOver(0);
       return;
     }
   }
 
-  t.SetPosition({t.Position().x, GameMain::Blockhight, 0});
+  t.SetPosition({t.Position().x, round.gameMain.Blockhight, 0});
   if (auto* body = self->GetComponent<engine::RigidBody>()) body->SetKinematic(true);
 
   if (engine::Camera* cam = engine::Camera::Main(self->GetScene())) {
     if (auto* rise = cam->GetObject().GetComponent<CameraAnimtionHelper>()) rise->MoveUp();
   }
 
-  const float h = GameMain::Blockhight - 2.5f;
-  if (std::fmod(static_cast<double>(h), 12.5) == 0.0 && GameMain::Blockhight > 3.0f) {
+  const float h = round.gameMain.Blockhight - 2.5f;
+  if (std::fmod(static_cast<double>(h), 12.5) == 0.0 && round.gameMain.Blockhight > 3.0f) {
     engine::AudioCues::Post("milestone");
     PLayEventAnimation(EventText::HeightMilestone, static_cast<double>(h * 2.0f));
   }
 
   SetToUnderScale();
-  GameMain::oldcube_o = self;
-  UiController::HPoints = SatAdd(UiController::HPoints, UiController::pointMultiplikator);
+  round.gameMain.oldcube_o = self;
+  round.uiController.HPoints = SatAdd(round.uiController.HPoints, round.uiController.pointMultiplikator);
   KeepBodyNearTheTop(*self);
 }
 
 void Cube_Script::KeepBodyNearTheTop(SceneObject& landed) {
+  RoundState& round = RoundOf(GetEngine());
   // Falling blocks and pieces only ever reach the top few blocks; the rest of
   // the tower leaves the simulation so a tall tower costs no more per step.
   // Blocks of an earlier round died with their scene.
-  std::erase_if(simulatedLanded_, [](const ObjectRef& h) { return !h; });
-  simulatedLanded_.push_back(&landed);
-  while (simulatedLanded_.size() > kSimulatedLandedBlocks) {
-    if (SceneObject* old = simulatedLanded_.front().Get()) {
+  std::erase_if(round.cubeScript.simulatedLanded_, [](const ObjectRef& h) { return !h; });
+  round.cubeScript.simulatedLanded_.push_back(&landed);
+  while (round.cubeScript.simulatedLanded_.size() > kSimulatedLandedBlocks) {
+    if (SceneObject* old = round.cubeScript.simulatedLanded_.front().Get()) {
       if (auto* body = old->GetComponent<engine::RigidBody>()) body->SetSimulated(false);
     }
-    simulatedLanded_.pop_front();
+    round.cubeScript.simulatedLanded_.pop_front();
   }
 }
 
 void Cube_Script::SetToUnderScale() {
+  RoundState& round = RoundOf(GetEngine());
   if (!OnBase()) return;
   SceneObject* self = self_o.Get();
   SceneObject* base = base_o.Get();
-  SceneObject* top = GameMain::oldcube_o.Get();
+  SceneObject* top = round.gameMain.oldcube_o.Get();
   if (!top) return;
   engine::Transform& t = self->GetTransform();
   const engine::Transform& q = top->GetTransform();
 
   if (IsPerfect(t.Position().x, t.WorldScale().x, q.Position().x, q.WorldScale().x)) {
-    UiController::perfektCounter = SatAdd(UiController::perfektCounter, 1);
+    round.uiController.perfektCounter = SatAdd(round.uiController.perfektCounter, 1);
     const float pitch =
-        1.0f + 0.06f * static_cast<float>(UiController::perfektCounter < 15 ? UiController::perfektCounter : 15);
+        1.0f +
+        0.06f * static_cast<float>(round.uiController.perfektCounter < 15 ? round.uiController.perfektCounter : 15);
     engine::AudioCues::Post("perfect", pitch);
     CelebratePerfect(*self);
-    const StreakReward reward = RewardForStreak(UiController::perfektCounter);
+    const StreakReward reward = RewardForStreak(round.uiController.perfektCounter);
     if (reward.pays) ScheduleStreakReward(reward);
-    PLayEventAnimation(EventText::Streak, UiController::perfektCounter);
-    GameMain::canCreateNewCube = true;
+    PLayEventAnimation(EventText::Streak, round.uiController.perfektCounter);
+    round.gameMain.canCreateNewCube = true;
     return;
   }
 
-  if (UiController::pointMultiplikator > 1)
-    PLayEventAnimation(EventText::MultiplierLost, UiController::pointMultiplikator);
-  UiController::perfektCounter = 0;
-  UiController::pointMultiplikator = 1;
+  if (round.uiController.pointMultiplikator > 1)
+    PLayEventAnimation(EventText::MultiplierLost, round.uiController.pointMultiplikator);
+  round.uiController.perfektCounter = 0;
+  round.uiController.pointMultiplikator = 1;
   engine::AudioCues::Post("trim");
   ShowTrim(*self);
 
   engine::Engine& eng = GetEngine();
-  SceneObject* holder = GameMain::mainCube_o_s.Get();
+  SceneObject* holder = round.gameMain.mainCube_o_s.Get();
   engine::Transform* holderT = holder ? &holder->GetTransform() : nullptr;
 
   SceneObject* left = eng.Instantiate(*self, t.Position(), engine::Quat::Identity(), holderT);
@@ -286,7 +289,7 @@ void Cube_Script::SetToUnderScale() {
   self->name = "Used";
   if (base) t.SetParent(&base->GetTransform(), true);
   SetOwnTiling(*self);
-  GameMain::canCreateNewCube = true;
+  round.gameMain.canCreateNewCube = true;
 }
 
 namespace {
@@ -417,6 +420,7 @@ void Cube_Script::Glow() {
 }
 
 void Cube_Script::PLayEventAnimation(EventText typ_l, double value_l) {
+  RoundState& round = RoundOf(GetEngine());
   if (!OnBase()) return;
   engine::Animation* anim = animation.Get();
   if (anim && anim->clip) anim->clip->legacy = true;
@@ -465,8 +469,8 @@ void Cube_Script::PLayEventAnimation(EventText typ_l, double value_l) {
   if (typ_l == EventText::HeightMilestone) {
     const std::int64_t points = (TruncToInt64(value_l) / 25) *
                                 static_cast<std::int64_t>(PointsForEach25Meter);  // |value| / 25 * 4 cannot overflow
-    GetPointsByHightTextAnimationHelper::newValue = ClampToInt(points);
-    UiController::HPoints = SatAdd(UiController::HPoints, GetPointsByHightTextAnimationHelper::newValue);
+    round.getPointsByHightTextAnimationHelper.newValue = ClampToInt(points);
+    round.uiController.HPoints = SatAdd(round.uiController.HPoints, round.getPointsByHightTextAnimationHelper.newValue);
   }
   if (engine::Canvas* canvas = Canvas.Get()) clone->GetTransform().SetParent(&canvas->GetTransform(), true);
   PlaceText(*clone, static_cast<int>(typ_l));
@@ -498,15 +502,16 @@ void Cube_Script::ScheduleStreakReward(const StreakReward& reward) {
 }
 
 void Cube_Script::PayStreakReward(const StreakReward& reward) {
+  RoundState& round = RoundOf(GetEngine());
   engine::Engine& eng = GetEngine();
-  GoldTexController::x5Sore = SatAdd(GoldTexController::x5Sore, 1);
-  UiController::pointMultiplikator = SatAdd(UiController::pointMultiplikator, reward.multiplierGain);
-  PLayEventAnimation(EventText::MultiplierGained, UiController::pointMultiplikator);
+  round.goldTexController.x5Sore = SatAdd(round.goldTexController.x5Sore, 1);
+  round.uiController.pointMultiplikator = SatAdd(round.uiController.pointMultiplikator, reward.multiplierGain);
+  PLayEventAnimation(EventText::MultiplierGained, round.uiController.pointMultiplikator);
   engine::AudioCues::Post("multiplier");
 
   // The cost of the last drop as it is now: a drop since the landing counts.
-  PLayEventAnimation(EventText::MoneyBack, GameMain::lastCost * reward.moneyBackFaktor);
-  UiController::Money += GameMain::lastCost * reward.moneyBackFaktor;
+  PLayEventAnimation(EventText::MoneyBack, round.gameMain.lastCost * reward.moneyBackFaktor);
+  round.uiController.Money += round.gameMain.lastCost * reward.moneyBackFaktor;
   engine::AudioCues::Post("reward");
   if (SceneObject* o = self_o.Get()) {
     const Vec3 p = o->GetTransform().Position();
@@ -523,12 +528,13 @@ void Cube_Script::PayStreakReward(const StreakReward& reward) {
 }
 
 void Cube_Script::MakeSelfBigger(float faktor_l, float value_l) {
+  RoundState& round = RoundOf(GetEngine());
   engine::Animation* anim = animation.Get();
   if (!anim || !anim->Enabled() || !OnBase()) return;
-  SceneObject* top = GameMain::oldcube_o.Get();
+  SceneObject* top = round.gameMain.oldcube_o.Get();
   if (!top) return;
   engine::Transform& t = self_o.Get()->GetTransform();
-  if (!(t.Position().y == GameMain::Blockhight)) return;
+  if (!(t.Position().y == round.gameMain.Blockhight)) return;
   if (!(t.Position() == top->GetTransform().Position())) return;
   if (!anim->clip) return;
 

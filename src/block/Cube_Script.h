@@ -146,10 +146,10 @@ class Cube_Script : public engine::BehaviourOf<Cube_Script> {
 
  private:
   bool OnBase() const;
-  static void KeepBodyNearTheTop(engine::SceneObject& landed);
-  // Landed blocks that still have a body in the simulation, oldest first.
+  // Keeps the last kSimulatedLandedBlocks landed blocks (the round state's
+  // cubeScript.simulatedLanded_) in the simulation.
+  void KeepBodyNearTheTop(engine::SceneObject& landed);
   static constexpr std::size_t kSimulatedLandedBlocks = 8;
-  static inline std::deque<ObjectRef> simulatedLanded_;
   void SetOwnTiling(engine::SceneObject& o) const;
   // Pays `reward` streakRewardDelay after the landing, unless the block is gone by then.
   void ScheduleStreakReward(const StreakReward& reward);

@@ -6,13 +6,12 @@
 
 class GetPointsByHightTextAnimationHelper : public engine::BehaviourOf<GetPointsByHightTextAnimationHelper> {
  public:
-  // Points of the latest height milestone (class-wide).
-  static inline int newValue = 0;
+  // The points of the latest height milestone are the round state's
+  // getPointsByHightTextAnimationHelper.newValue.
 
   bool changeValue = false;
 
   void ListFields(engine::FieldTable& t) override { t.Truth("changeValue", &changeValue); }
-  static void ResetClassState() { newValue = 0; }
 
  protected:
   void OnFrame() override;

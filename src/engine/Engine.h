@@ -117,7 +117,24 @@ class Engine {
   std::size_t BehaviourCount() const { return behaviours_.size(); }
   std::size_t TickingCount() const { return ticking_.size(); }
 
+  // Objects the game keeps for as long as this engine lives (a round's state,
+  // the session's settings): one of each type, made on first use. The engine
+  // never looks inside them, so two engines never share one.
+  template <class T>
+  T& Owned() {
+    std::shared_ptr<void>& slot = owned_[TypeKey<T>()];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  const T& Owned() const {
+    return const_cast<Engine*>(this)->Owned<T>();
+  }
+
  private:
+  // First, so that it goes last: the scenes' behaviours may read it while they are torn down.
+  std::map<ComponentType, std::shared_ptr<void>> owned_;
+
   void DoSceneLoad();
   void UnloadScene();
   void RunPendingCreates();

@@ -9,8 +9,8 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/UiController.h"
 #include "persistence/MenueMain.h"
+#include "state/RoundState.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ void GoldTexController::OnEnable() {
     engine::Log::Error("round results: there is no game data to award the gold to");
     return;
   }
-  const std::int64_t points = UiController::HPoints;
+  const std::int64_t points = RoundOf(GetEngine()).uiController.HPoints;
   const std::int32_t gold = data->gold;
-  const std::int64_t streaks = x5Sore;
+  const std::int64_t streaks = RoundOf(GetEngine()).goldTexController.x5Sore;
   const std::int64_t bonus = streaks * bonusGoldForPS;
 
   SetText(goldText_o, engine::FormatNumber(static_cast<std::int64_t>(gold), kGoldPattern));

@@ -17,8 +17,7 @@ class GoldTexController : public engine::BehaviourOf<GoldTexController> {
   static constexpr float hightlightLenght = 0.8f;
   static constexpr float hightlightMaxSize = 1.2f;
 
-  // Rewarding runs reached in this round (class-wide).
-  static inline int x5Sore = 0;
+  // Rewarding runs reached in this round: the round state's goldTexController.x5Sore.
 
   // Scene references and the fields the count-up drives, in declaration order.
   engine::Handle<engine::TextLabel> goldByPoints_t;
@@ -38,8 +37,6 @@ class GoldTexController : public engine::BehaviourOf<GoldTexController> {
 
   void ListFields(engine::FieldTable& table) override;
   void RemapReferences(const engine::ReferenceMap& m) override;
-
-  static void ResetClassState() { x5Sore = 0; }
 
   // Jumps the count-up to its end. The award was made and saved when the
   // panel came up, so only the animation is cut short.

@@ -4,6 +4,7 @@
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "persistence/MenueMain.h"
+#include "state/RoundState.h"
 
 void UiController::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(HPoints_t);
@@ -14,28 +15,22 @@ void UiController::RemapReferences(const engine::ReferenceMap& m) {
   for (auto& o : roundOnly_o) m.Remap(o);
 }
 
-void UiController::ResetClassState() {
-  HPoints = 0;
-  deadMessage.clear();
-  Money = 0;
-  pointMultiplikator = 0;
-  perfektCounter = 0;
-}
-
-void UiController::OnFirstFrame() { Money = 1000.0; }
+void UiController::OnFirstFrame() { RoundOf(GetEngine()).uiController.Money = 1000.0; }
 
 void UiController::OnFrame() {
-  if (!deadMessage.empty()) {
+  RoundState& round = RoundOf(GetEngine());
+  if (!round.uiController.deadMessage.empty()) {
     if (engine::SceneObject* popup = lostPopup_o.Get()) popup->SetActive(true);
-    if (engine::TextLabel* line = deadMessage_t.Get()) line->text = engine::Tr(deadMessage);
+    if (engine::TextLabel* line = deadMessage_t.Get()) line->text = engine::Tr(round.uiController.deadMessage);
   }
   if (engine::TextLabel* money = Money_t.Get()) {
-    money->text = engine::FormatNumber(Money, Money < 1000.0 ? "$0.00" : "$0 000.00");
+    money->text =
+        engine::FormatNumber(round.uiController.Money, round.uiController.Money < 1000.0 ? "$0.00" : "$0 000.00");
   }
-  if (engine::TextLabel* points = HPoints_t.Get()) points->text = engine::PlainInteger(HPoints);
+  if (engine::TextLabel* points = HPoints_t.Get()) points->text = engine::PlainInteger(round.uiController.HPoints);
   // The record's best; the results raise it when the round beats it.
   for (const auto& o : roundOnly_o) {
-    if (o && o->ActiveSelf() == RoundOver()) o->SetActive(!RoundOver());
+    if (o && o->ActiveSelf() == round.RoundOver()) o->SetActive(!round.RoundOver());
   }
   if (engine::SceneObject* strip = best_o.Get()) {
     if (engine::TextLabel* best = engine::FindTextLabel(*strip)) {

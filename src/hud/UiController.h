@@ -1,6 +1,6 @@
 // The HUD: money and points on screen, and the lost popup with the reason
-// the round ended. Money, points and the dead message are class-wide round
-// state; the round is over exactly while deadMessage is not empty.
+// the round ended. Money, points and the dead message are the round state's
+// (RoundOf(GetEngine()).uiController).
 #pragma once
 
 #include <string>
@@ -14,13 +14,6 @@ class TextLabel;
 
 class UiController : public engine::BehaviourOf<UiController> {
  public:
-  // Round state (class-wide).
-  static inline int HPoints = 0;
-  static inline std::string deadMessage;
-  static inline double Money = 0;
-  static inline int pointMultiplikator = 0;
-  static inline int perfektCounter = 0;
-
   engine::Handle<engine::TextLabel> HPoints_t;
   engine::Handle<engine::TextLabel> Money_t;
   engine::Handle<engine::SceneObject> lostPopup_o;
@@ -31,9 +24,7 @@ class UiController : public engine::BehaviourOf<UiController> {
   engine::Handle<engine::SceneObject> best_o;
   std::vector<engine::Handle<engine::SceneObject>> roundOnly_o;
 
-  static bool RoundOver() { return !deadMessage.empty(); }
   void RemapReferences(const engine::ReferenceMap& m) override;
-  static void ResetClassState();
 
  protected:
   void OnFirstFrame() override;

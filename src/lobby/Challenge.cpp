@@ -3,38 +3,26 @@
 #include <cstring>
 #include <type_traits>
 
-#include "base_camera/BaseController.h"
 #include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/UiController.h"
 #include "lobby/Daily.h"
 #include "round/GameMain.h"
-
-void ChallengeRound::StartWatch(long long points, std::uint64_t seed, float baseSpeed) {
-  mode = Mode::Watch;
-  friendPoints = points;
-  friendSeed = seed;
-  friendBaseSpeed = baseSpeed;
-  daily = false;
-}
+#include "state/RoundState.h"
+#include "state/SessionState.h"
 
 void ChallengeRound::BeatIt(engine::Engine& engine) {
-  mode = Mode::Beat;
+  SessionOf(engine).challengeRound.mode = Mode::Beat;
   engine.LoadScene("Game");
 }
 
 void ChallengeRound::StartDaily(engine::Engine& engine) {
-  mode = Mode::Normal;
-  daily = true;
-  dailyDate = Daily::Today();
+  SessionState& session = SessionOf(engine);
+  session.challengeRound.mode = Mode::Normal;
+  session.challengeRound.daily = true;
+  session.challengeRound.dailyDate = Daily::Today(session);
   engine.LoadScene("Game");
-}
-
-void ChallengeRound::Leave() {
-  mode = Mode::Normal;
-  daily = false;
 }
 
 std::uint64_t ChallengeRound::SeedOf(const engine::Random& random) {
@@ -46,27 +34,20 @@ std::uint64_t ChallengeRound::SeedOf(const engine::Random& random) {
 }
 
 void ChallengeRound::SeedRound(GameMain& game) {
+  SessionState::ChallengeRoundFields& c = SessionOf(game.GetEngine()).challengeRound;
+  float& speed = RoundOf(game.GetEngine()).baseController.speed;
   std::optional<std::uint64_t> seed;
-  if (mode != Mode::Normal) {
-    seed = friendSeed;
-    BaseController::speed = friendBaseSpeed;
-  } else if (daily) {
-    seed = Daily::SeedOf(dailyDate);
-    BaseController::ResetClassState();
+  if (c.mode != Mode::Normal) {
+    seed = c.friendSeed;
+    speed = c.friendBaseSpeed;
+  } else if (c.daily) {
+    seed = Daily::SeedOf(c.dailyDate);
+    // Every player's daily tower starts at the first speed.
+    speed = RoundState::BaseControllerFields{}.speed;
   }
   if (seed) game.random = engine::Random(*seed);
-  roundSeed = SeedOf(game.random);
-  roundBaseSpeed = BaseController::speed;
-}
-
-void ChallengeRound::ResetClassState() {
-  Leave();
-  friendPoints = 0;
-  friendSeed = 0;
-  friendBaseSpeed = 2;
-  roundBaseSpeed = 2;
-  dailyDate.clear();
-  roundSeed = 0;
+  c.roundSeed = SeedOf(game.random);
+  c.roundBaseSpeed = speed;
 }
 
 void ChallengeResults::RemapReferences(const engine::ReferenceMap& m) {
@@ -81,21 +62,22 @@ void ChallengeResults::RemapReferences(const engine::ReferenceMap& m) {
 }
 
 void ChallengeResults::Share() {
-  if (!ChallengeRound::share) return;
-  const std::string said = ChallengeRound::share();
+  if (!SessionOf(GetEngine()).challengeRound.share) return;
+  const std::string said = SessionOf(GetEngine()).challengeRound.share();
   if (challengeStatus_t) challengeStatus_t->text = said;
 }
 
 void ChallengeResults::OnEnable() {
   using Mode = ChallengeRound::Mode;
-  const Mode mode = ChallengeRound::mode;
+  const Mode mode = SessionOf(GetEngine()).challengeRound.mode;
   if (build) {
     auto once = std::move(build);
     build = nullptr;
     once(*this);
   }
-  const long long points = UiController::HPoints;
-  if (ChallengeRound::daily && mode == Mode::Normal) Daily::Record(ChallengeRound::dailyDate, points);
+  const long long points = RoundOf(GetEngine()).uiController.HPoints;
+  if (SessionOf(GetEngine()).challengeRound.daily && mode == Mode::Normal)
+    Daily::Record(SessionOf(GetEngine()).challengeRound.dailyDate, points);
   if (watchBanner_o) watchBanner_o->SetActive(false);
   const bool duel = mode != Mode::Normal;
   if (duel_o) {
@@ -109,14 +91,15 @@ void ChallengeResults::OnEnable() {
     you_t->text = engine::Tr("You: ") + engine::PlainInteger(points);
   }
   if (friend_t) {
-    friend_t->text = engine::Tr("Friend: ") + engine::PlainInteger(ChallengeRound::friendPoints);
+    friend_t->text = engine::Tr("Friend: ") + engine::PlainInteger(SessionOf(GetEngine()).challengeRound.friendPoints);
     // Alone after watching, side by side with the player's after a try.
     if (auto* rect = friend_t->GetObject().GetComponent<engine::RectTransform>())
       rect->SetAnchoredPosition({mode == Mode::Beat ? 150.0f : 0.0f, 0});
   }
   if (againCaption_t && mode == Mode::Watch) againCaption_t->text = engine::Tr("Beat it");
   // A watched round is the friend's to send, not this player's.
-  const bool canShare = mode != Mode::Watch && ChallengeRound::canShare && ChallengeRound::canShare();
+  const bool canShare = mode != Mode::Watch && SessionOf(GetEngine()).challengeRound.canShare &&
+                        SessionOf(GetEngine()).challengeRound.canShare();
   if (challenge_B) challenge_B->GetObject().SetActive(canShare && !duel);
   if (challengeStatus_t) challengeStatus_t->text.clear();
 }

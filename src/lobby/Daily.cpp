@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/platform/Platform.h"
+#include "state/SessionState.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ std::optional<std::uint64_t> Daily::SeedOf(std::string_view date) {
   return x ^ (x >> 31);
 }
 
-std::string Daily::Today() {
-  if (!todayOverride.empty()) return todayOverride;
+std::string Daily::Today(const SessionState& session) {
+  if (!session.daily.todayOverride.empty()) return session.daily.todayOverride;
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);

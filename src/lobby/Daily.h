@@ -13,15 +13,17 @@
 #include <string>
 #include <string_view>
 
+struct SessionState;
+
 class Daily {
  public:
   // Days since 1970-01-01 of a "YYYY-MM-DD" date (years 1970 to 9999);
   // nothing for anything else, such as a 29 February outside a leap year.
   static std::optional<std::int64_t> DayNumber(std::string_view date);
   static std::optional<std::uint64_t> SeedOf(std::string_view date);
-  // Today's date in UTC, "YYYY-MM-DD"; `todayOverride` when it is set (tests, screenshots).
-  static std::string Today();
-  static inline std::string todayOverride;
+  // Today's date in UTC, "YYYY-MM-DD"; the session's daily.todayOverride when
+  // it is set (tests, screenshots).
+  static std::string Today(const SessionState& session);
 
   // The best points of `date`, kept under kBestKey as "YYYY-MM-DD points";
   // nothing when the kept best is of another day, or there is none.

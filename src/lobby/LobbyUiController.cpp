@@ -17,6 +17,7 @@
 #include "lobby/ShopKinds.h"
 #include "persistence/MenueMain.h"
 #include "round/Spoken.h"
+#include "state/SessionState.h"
 
 namespace {
 
@@ -170,7 +171,8 @@ void LobbyUiController::OnFirstFrame() {
   }
 }
 
-std::string LobbyUiController::PrivacyUrl() {
+std::string LobbyUiController::PrivacyUrl() const {
+  const std::string& privacyUrlOverride = SessionOf(GetEngine()).lobbyUiController.privacyUrlOverride;
   if (!privacyUrlOverride.empty()) return privacyUrlOverride;
   return engine::Preferences::GetString(privacyUrlKey, "");
 }

@@ -40,9 +40,9 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   static constexpr int payGoldShowPeriode = 625;
   static constexpr int switchToNewColorCounter = 10;
 
-  // Where the privacy button leads: the --privacy-url flag, else the
+  // Where the privacy button leads: the --privacy-url flag (the session's
+  // lobbyUiController.privacyUrlOverride), else the
   // preference below; with neither, it shows the game's own statement.
-  static inline std::string privacyUrlOverride;
   static constexpr const char* privacyUrlKey = "privacyUrl";
   // Shown when the save file could not be read and a fresh record was started.
   static constexpr const char* unreadableSaveNotice =
@@ -101,7 +101,7 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
 
   // Start-up and the plain buttons.
   void OpenPrivacy();
-  static std::string PrivacyUrl();
+  std::string PrivacyUrl() const;
 
   // One kind's scene references, list and price table (`kind` is its row of
   // shop::Kinds()): the fields above where the row names them, else the
@@ -156,7 +156,6 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   void ShowEffectStates();
 
   void RemapReferences(const engine::ReferenceMap& m) override;
-  static void ResetClassState() { privacyUrlOverride.clear(); }
 
  protected:
   void OnCreate() override;

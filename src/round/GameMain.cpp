@@ -13,10 +13,9 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/GoldTexController.h"
-#include "hud/UiController.h"
 #include "lobby/Catalogue.h"
 #include "persistence/MenueMain.h"
+#include "state/RoundState.h"
 
 using engine::SceneObject;
 using engine::Vec2;
@@ -52,17 +51,6 @@ void GameMain::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(textEventMinus_o);
   m.Remap(background_rend);
   m.Remap(MeterText);
-}
-
-void GameMain::ResetClassState() {
-  oldcube_o = nullptr;
-  lastCost = 0;
-  mainCube_o_s = nullptr;
-  hight = 0;
-  canCreateNewCube = false;
-  Blockhight = 2.5f;
-  materialTillingMultiplikatorX = 1;
-  materialTillingy = 1;
 }
 
 Assets::GameDatas& GameMain::RoundRecord(std::span<const savedrecord::ItemKind> kinds) {
@@ -104,6 +92,7 @@ void GameMain::OnFirstFrame() {
 }
 
 void GameMain::SetStandard() {
+  RoundState& round = RoundOf(GetEngine());
   const int design = DesignIndex();
   const std::shared_ptr<engine::Material> designMaterial =
       InRange(design, materials.size()) ? materials[static_cast<std::size_t>(design)] : nullptr;
@@ -126,15 +115,16 @@ void GameMain::SetStandard() {
   NewColor(true);
 
   // 5.-7. The base shows the start colour, tiled over its whole width.
-  materialTillingMultiplikatorX = LobbyUiControllerTables::materialTillingx[static_cast<std::size_t>(design)];
-  materialTillingy = LobbyUiControllerTables::materialTillingy[static_cast<std::size_t>(design)];
+  round.gameMain.materialTillingMultiplikatorX =
+      LobbyUiControllerTables::materialTillingx[static_cast<std::size_t>(design)];
+  round.gameMain.materialTillingy = LobbyUiControllerTables::materialTillingy[static_cast<std::size_t>(design)];
   if (SceneObject* base = base_o.Get()) {
     if (auto* r = base->GetComponent<engine::Renderer>()) {
       if (designMaterial) r->SetSharedMaterial(designMaterial);
       engine::Material& own = r->OwnMaterial();
       own.color = currentCubeColor;
-      own.mainTextureScale = {base->GetTransform().WorldScale().x * materialTillingMultiplikatorX,
-                              materialTillingy * 4};
+      own.mainTextureScale = {base->GetTransform().WorldScale().x * round.gameMain.materialTillingMultiplikatorX,
+                              round.gameMain.materialTillingy * 4};
     }
   }
 
@@ -145,27 +135,27 @@ void GameMain::SetStandard() {
   engine::Engine& eng = GetEngine();
   eng.Physics().SetGravity({0, -18, 0});
   if (SceneObject* marker = hightscore_o.Get()) marker->SetActive(false);
-  UiController::Money = startMoney;
-  UiController::HPoints = 0;
-  Blockhight = 2.5f;
+  round.uiController.Money = startMoney;
+  round.uiController.HPoints = 0;
+  round.gameMain.Blockhight = 2.5f;
   if (SceneObject* sign = MeterText.Get()) {
     if (auto* t = sign->GetComponent<engine::Text3D>()) {
-      t->text = engine::FormatNumber((Blockhight - 2.5f) * 2.0f, kMeterPattern) + MeterUnit();
+      t->text = engine::FormatNumber((round.gameMain.Blockhight - 2.5f) * 2.0f, kMeterPattern) + MeterUnit();
     }
   }
-  GoldTexController::x5Sore = 0;
-  UiController::deadMessage.clear();
-  UiController::pointMultiplikator = 1;
+  round.goldTexController.x5Sore = 0;
+  round.uiController.deadMessage.clear();
+  round.uiController.pointMultiplikator = 1;
   eng.GetInput().SetMultiTouchEnabled(false);
-  UiController::perfektCounter = 0;
+  round.uiController.perfektCounter = 0;
 
   // 14. Nothing in hand; the starting block is the top of the tower.
-  oldcube_o = originalWood_o;
+  round.gameMain.oldcube_o = originalWood_o;
   startPosition = kNoBlock;
   endPosition = kNoBlock;
-  hight = 4;
-  mainCube_o_s = mainCube_o;
-  canCreateNewCube = true;
+  round.gameMain.hight = 4;
+  round.gameMain.mainCube_o_s = mainCube_o;
+  round.gameMain.canCreateNewCube = true;
 
   // 15. Starting block.
   if (SceneObject* start = originalWood_o.Get()) {
@@ -173,7 +163,8 @@ void GameMain::SetStandard() {
       if (designMaterial) r->SetSharedMaterial(designMaterial);
       engine::Material& own = r->OwnMaterial();
       own.color = currentCubeColor;
-      own.mainTextureScale = {start->GetTransform().WorldScale().x * materialTillingMultiplikatorX, materialTillingy};
+      own.mainTextureScale = {start->GetTransform().WorldScale().x * round.gameMain.materialTillingMultiplikatorX,
+                              round.gameMain.materialTillingy};
     }
   }
 
@@ -217,28 +208,15 @@ void GameMain::ActivateEffectsForGame() {
   }
 }
 
-void GameMain::GameOver(int deadReasonIndex) {
-  if (deadReasonIndex < 0 || static_cast<std::size_t>(deadReasonIndex) >= deadMessages.size()) return;
-  const bool first = UiController::deadMessage.empty();
-  UiController::deadMessage = deadMessages[static_cast<std::size_t>(deadReasonIndex)];
-  if (first && deadReasonIndex == 0) engine::AudioCues::Post("miss");
-  if (first) engine::AudioCues::Post("gameover");
-}
-
-void GameMain::GiveUp() {
-  if (UiController::RoundOver()) return;
-  UiController::deadMessage = giveUpMessage;
-  engine::AudioCues::Post("gameover");
-}
-
 // ---- The per-frame loop ----
 
 void GameMain::OnFrame() {
+  RoundState& round = RoundOf(GetEngine());
   AdvanceMeterSign();
 
   engine::Engine& eng = GetEngine();
-  if (UiController::RoundOver()) {
-    if (!missShown && UiController::deadMessage == deadMessages[0]) eng.Shake().Start(0.35f, 0.45f);
+  if (round.RoundOver()) {
+    if (!missShown && round.uiController.deadMessage == deadMessages[0]) eng.Shake().Start(0.35f, 0.45f);
     missShown = true;
     eng.Physics().SetAutoSimulation(false);
     return;
@@ -266,8 +244,8 @@ void GameMain::OnFrame() {
   }
 
   const bool inHand = currentCube_o.Alive();
-  if (pressed && startPosition == kNoBlock && canCreateNewCube) {
-    if (UiController::Money > 0 && !pressOnControl_) MakeBlock(pointer);
+  if (pressed && startPosition == kNoBlock && round.gameMain.canCreateNewCube) {
+    if (round.uiController.Money > 0 && !pressOnControl_) MakeBlock(pointer);
   } else if (pressed) {
     if (inHand) SizeBlock(pointer);
   } else if (endPosition > startPosition) {
@@ -290,7 +268,7 @@ void GameMain::AdvanceMeterSign() {
   }
   const double shown = engine::ReadNumber(digits).value_or(0.0);
 
-  if (static_cast<double>((Blockhight - 2.5f) * 2.0f) > shown + 5) {
+  if (static_cast<double>((RoundOf(GetEngine()).gameMain.Blockhight - 2.5f) * 2.0f) > shown + 5) {
     sign->SetActive(true);
     t->text = engine::FormatNumber(shown + 25, kMeterPattern) + unit;
     sign->GetTransform().Translate({0, 12.5f, 0});
@@ -304,16 +282,17 @@ float GameMain::WorldX(Vec2 screenPoint) const {
 }
 
 void GameMain::MakeBlock(Vec2 pointer) {
+  RoundState& round = RoundOf(GetEngine());
   SceneObject* original = originalWood_o.Get();
   SceneObject* holder = mainCube_o.Get();
   if (!original || !holder) return;
   engine::Engine& eng = GetEngine();
 
-  canCreateNewCube = false;
+  round.gameMain.canCreateNewCube = false;
   moneyCapped = false;
   startPosition = WorldX({pointer.x, 0});
-  SceneObject* block =
-      eng.Instantiate(*original, {startPosition, hight, 0}, engine::Quat::Identity(), &holder->GetTransform());
+  SceneObject* block = eng.Instantiate(*original, {startPosition, round.gameMain.hight, 0}, engine::Quat::Identity(),
+                                       &holder->GetTransform());
   currentCube_o = block;
   block->tag = "LevelObject";
   endPosition = WorldX(pointer);
@@ -324,14 +303,16 @@ void GameMain::MakeBlock(Vec2 pointer) {
   if (auto* r = block->GetComponent<engine::Renderer>()) {
     const int design = DesignIndex();
     if (InRange(design, materials.size())) r->SetSharedMaterial(materials[static_cast<std::size_t>(design)]);
-    r->OwnMaterial().mainTextureScale = {(endPosition - startPosition) / divider * materialTillingMultiplikatorX,
-                                         materialTillingy};
+    r->OwnMaterial().mainTextureScale = {
+        (endPosition - startPosition) / divider * round.gameMain.materialTillingMultiplikatorX,
+        round.gameMain.materialTillingy};
   }
   t.SetPosition({startPosition + (endPosition - startPosition) / divider, t.Position().y, 0});
   if (auto* r = block->GetComponent<engine::Renderer>()) r->OwnMaterial().color = currentCubeColor;
 }
 
 void GameMain::SizeBlock(Vec2 pointer) {
+  RoundState& round = RoundOf(GetEngine());
   SceneObject* block = currentCube_o.Get();
   SceneObject* holder = mainCube_o.Get();
   if (!block) return;
@@ -344,21 +325,23 @@ void GameMain::SizeBlock(Vec2 pointer) {
 
   // No wider than the money left can pay for (the fixed charge aside).
   const float widthCost = t.WorldScale().x * static_cast<float>(costProMeter);
-  moneyCapped = UiController::Money - engine::RoundToDecimals(static_cast<double>(widthCost), 3) <= 0;
+  moneyCapped = round.uiController.Money - engine::RoundToDecimals(static_cast<double>(widthCost), 3) <= 0;
   if (moneyCapped) {
     t.SetParent(nullptr, true);
     const Vec3 s = t.LocalScale();
-    t.SetLocalScale({static_cast<float>(UiController::Money) / static_cast<float>(costProMeter), s.y, s.z});
+    t.SetLocalScale({static_cast<float>(round.uiController.Money) / static_cast<float>(costProMeter), s.y, s.z});
     if (holder) t.SetParent(&holder->GetTransform(), true);
   }
 
   t.SetPosition({startPosition + t.LocalScale().x, t.Position().y, 0});
   if (auto* r = block->GetComponent<engine::Renderer>()) {
-    r->OwnMaterial().mainTextureScale = {t.WorldScale().x * materialTillingMultiplikatorX, materialTillingy};
+    r->OwnMaterial().mainTextureScale = {t.WorldScale().x * round.gameMain.materialTillingMultiplikatorX,
+                                         round.gameMain.materialTillingy};
   }
 }
 
 void GameMain::DropBlock() {
+  RoundState& round = RoundOf(GetEngine());
   SceneObject* block = currentCube_o.Get();
   if (!block) return;
 
@@ -369,22 +352,22 @@ void GameMain::DropBlock() {
   }
 
   const float widthCost = block->GetTransform().WorldScale().x * static_cast<float>(costProMeter);
-  lastCost = engine::RoundToDecimals(static_cast<double>(widthCost), 2) + extraCost;
-  UiController::Money = engine::RoundToDecimals(UiController::Money - lastCost, 2);
+  round.gameMain.lastCost = engine::RoundToDecimals(static_cast<double>(widthCost), 2) + extraCost;
+  round.uiController.Money = engine::RoundToDecimals(round.uiController.Money - round.gameMain.lastCost, 2);
   PlayPayEventAnimation();
   engine::AudioCues::Post("drop");
-  if (UiController::Money <= 0) startDeadCounter();
+  if (round.uiController.Money <= 0) startDeadCounter();
 
   startPosition = kNoBlock;
   endPosition = kNoBlock;
   currentCube_o = nullptr;
   moneyCapped = false;
-  hight += 0.5f;
+  round.gameMain.hight += 0.5f;
 }
 
 void GameMain::CancelBlock() {
   ++thrownAway;
-  canCreateNewCube = true;
+  RoundOf(GetEngine()).gameMain.canCreateNewCube = true;
   GetEngine().Destroy(currentCube_o.Get());
   currentCube_o = nullptr;
   moneyCapped = false;
@@ -395,6 +378,7 @@ void GameMain::CancelBlock() {
 // ---- Cost text and timed actions ----
 
 void GameMain::PlayPayEventAnimation() {
+  RoundState& round = RoundOf(GetEngine());
   SceneObject* tpl = textEventMinus_o.Get();
   SceneObject* canvas = canvas_o.Get();
   if (!tpl || !canvas) return;
@@ -412,7 +396,8 @@ void GameMain::PlayPayEventAnimation() {
   t.SetLocalScale(tpl->GetTransform().LocalScale());
   t.SetLocalRotation(tpl->GetTransform().Rotation());
   if (auto* label = engine::FindTextLabel(*text)) {
-    label->text = "-" + engine::FormatNumber(lastCost, lastCost >= 1000 ? "$0 000.00" : "$0.00");
+    label->text =
+        "-" + engine::FormatNumber(round.gameMain.lastCost, round.gameMain.lastCost >= 1000 ? "$0 000.00" : "$0.00");
   }
   RemoveTextEvent(text, payMoneyShowPeriode);
 }
@@ -438,8 +423,8 @@ void GameMain::Remove(SceneObject* temp, int duration_l) {
 void GameMain::startDeadCounter() { DeadCounter(); }
 
 void GameMain::DeadCounter() {
-  GetEngine().Delays().Schedule(1200, [] {
-    if (UiController::Money <= 0) GameOver(1);
+  GetEngine().Delays().Schedule(1200, [&round = RoundOf(GetEngine())] {
+    if (round.uiController.Money <= 0) round.GameOver(1);
   });
 }
 

@@ -1,7 +1,7 @@
 // The round controller: round set-up, the colour walk, the light dressing,
 // the end of a round, and the per-frame loop that draws, sizes, drops and
-// pays for blocks. The round state lives in class-wide fields that outlive
-// scene loads and are reset by each round's set-up.
+// pays for blocks. The round's shared fields live in the engine's RoundState
+// (RoundOf(GetEngine()).gameMain), put back by each round's set-up.
 #pragma once
 #include <array>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "engine/platform/Input.h"
 #include "engine/text/Language.h"
 #include "persistence/RecordMembers.h"
+#include "state/RoundState.h"
 
 namespace Assets {
 class GameDatas;
@@ -38,19 +39,8 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   static constexpr int costProMeter = 10;
   static constexpr float divider = 2;
 
-  // Round state (class-wide).
-  static inline const std::array<std::string, 2> deadMessages = {engine::TrLater("You missed the platform"),
-                                                                 engine::TrLater("You're broke")};
-  // The heading of a round the player ended from the pause menu.
-  static inline const std::string giveUpMessage = engine::TrLater("You gave up");
-  static inline ObjectRef oldcube_o;
-  static inline double lastCost = 0;
-  static inline ObjectRef mainCube_o_s;
-  static inline float hight = 0;
-  static inline bool canCreateNewCube = false;
-  static inline float Blockhight = 2.5f;
-  static inline float materialTillingMultiplikatorX = 1;
-  static inline float materialTillingy = 1;
+  static constexpr const std::array<std::string, 2>& deadMessages = RoundState::deadMessages;
+  static constexpr const std::string& giveUpMessage = RoundState::giveUpMessage;
 
   // Scene references and run state, in declaration order.
   ObjectRef mainCube_o;
@@ -81,9 +71,6 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   GameMain(const GameMain&) = default;
 
   void SetStandard();
-  static void GameOver(int deadReasonIndex);
-  // Ends a running round at the player's wish; the results are a miss's.
-  static void GiveUp();
   void NewColor(bool randHueValue_l);
   void ActivateEffectsForGame();
 
@@ -98,9 +85,6 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   void ToMenue();
 
   void RemapReferences(const engine::ReferenceMap& m) override;
-
-  // Class-wide state back to its class-initialisation values (tests).
-  static void ResetClassState();
 
   // The record a round plays with: MenueMain::gameData, or, when the round
   // starts without the lobby, the stored record or a fresh first-run one

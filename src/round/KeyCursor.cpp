@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/render/Render.h"
-#include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "state/RoundState.h"
 
 namespace {
 // In front of the blocks (they reach z -1), behind the meter sign's face.
@@ -43,16 +43,17 @@ void KeyCursor::MakeMarker() {
 }
 
 void KeyCursor::OnFrame() {
+  RoundState& round = RoundOf(GetEngine());
   engine::Engine& eng = GetEngine();
   engine::Input& in = eng.GetInput();
   engine::Camera* cam = mainCamera.Get();
   GameMain* main = game.Get();
-  if (!cam || !main || UiController::RoundOver()) {
+  if (!cam || !main || round.RoundOver()) {
     if (marker_o) marker_o->SetActive(false);
     return;
   }
-  const engine::Vec3 origin = cam->WorldToScreenPoint({0, GameMain::hight, 0});
-  const engine::Vec3 unit = cam->WorldToScreenPoint({1, GameMain::hight, 0});
+  const engine::Vec3 origin = cam->WorldToScreenPoint({0, round.gameMain.hight, 0});
+  const engine::Vec3 unit = cam->WorldToScreenPoint({1, round.gameMain.hight, 0});
   in.keyField.frame = eng.GetTime().frameCount;
   in.keyField.pixelsPerUnit = unit.x - origin.x;
   in.keyField.homeX = origin.x;
@@ -66,5 +67,5 @@ void KeyCursor::OnFrame() {
   if (!marker_o) MakeMarker();
   marker_o->SetActive(true);
   const engine::Vec3 at = cam->ScreenToWorldPoint({in.keyCursor.at.x, in.keyCursor.at.y, 0});
-  marker_o->GetTransform().SetPosition({at.x, GameMain::hight, kMarkerZ});
+  marker_o->GetTransform().SetPosition({at.x, round.gameMain.hight, kMarkerZ});
 }

@@ -2,9 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/AudioCues.h"
-#include "hud/UiController.h"
-#include "round/GameMain.h"
 #include "round/PlayHint.h"
+#include "state/RoundState.h"
 
 void PauseController::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(pauseButton_o);
@@ -16,7 +15,7 @@ void PauseController::OnFirstFrame() {
   const engine::Handle<PauseController> self(this);
   GetEngine().SetPauseHandler([self](bool open) {
     PauseController* p = self.Get();
-    if (!p || UiController::RoundOver()) return false;
+    if (!p || RoundOf(p->GetEngine()).RoundOver()) return false;
     if (open) {
       p->Open();
     } else {
@@ -27,15 +26,16 @@ void PauseController::OnFirstFrame() {
 }
 
 void PauseController::OnFrame() {
-  if (pauseButton_o && pauseButton_o->ActiveSelf() == UiController::RoundOver()) {
-    pauseButton_o->SetActive(!UiController::RoundOver());
+  RoundState& round = RoundOf(GetEngine());
+  if (pauseButton_o && pauseButton_o->ActiveSelf() == round.RoundOver()) {
+    pauseButton_o->SetActive(!round.RoundOver());
   }
 }
 
 bool PauseController::IsOpen() const { return menu_o && menu_o->ActiveSelf(); }
 
 void PauseController::Open() {
-  if (UiController::RoundOver() || IsOpen()) return;
+  if (RoundOf(GetEngine()).RoundOver() || IsOpen()) return;
   if (menu_o) menu_o->SetActive(true);
   GetEngine().SetPaused(true);
   if (PlayHint* h = hint.Get()) h->StepAside();
@@ -48,5 +48,5 @@ void PauseController::Resume() {
 
 void PauseController::GiveUp() {
   Resume();
-  GameMain::GiveUp();
+  RoundOf(GetEngine()).GiveUp();
 }

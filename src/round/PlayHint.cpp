@@ -9,8 +9,8 @@
 #include "engine/render/Render.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
-#include "hud/UiController.h"
 #include "round/GameMain.h"
+#include "state/RoundState.h"
 
 using engine::SceneObject;
 
@@ -101,12 +101,13 @@ void PlayHint::RemapReferences(const engine::ReferenceMap& m) {
 }
 
 void PlayHint::OnFrame() {
+  RoundState& round = RoundOf(GetEngine());
   GameMain* g = game.Get();
   if (!g) return;
   if (!watching_) {
     // The round's set-up has run by now: the starting block is the top.
     watching_ = true;
-    lastTop_ = GameMain::oldcube_o.Get();
+    lastTop_ = round.gameMain.oldcube_o.Get();
     landings_ = Landings();
     lastThrown_ = g->thrownAway;
   }
@@ -118,7 +119,7 @@ void PlayHint::OnFrame() {
     nudgeLeft_ = nudgeSeconds;
   }
   // The pause menu covers the round; its lines would show around the menu's box.
-  const bool over = UiController::RoundOver() || GetEngine().Paused();
+  const bool over = round.RoundOver() || GetEngine().Paused();
   const bool inHand = g->currentCube_o.Alive();
   // Drawing a block again is the answer the nudge asked for.
   nudgeLeft_ = inHand ? 0.0f : std::max(0.0f, nudgeLeft_ - dt);
@@ -145,7 +146,7 @@ void PlayHint::OnFrame() {
 }
 
 void PlayHint::CountLandings() {
-  const engine::SceneObject* top = GameMain::oldcube_o.Get();
+  const engine::SceneObject* top = RoundOf(GetEngine()).gameMain.oldcube_o.Get();
   if (top == lastTop_) return;
   lastTop_ = top;
   // A trimmed block is renamed as it is cut; a perfect one keeps its name.
@@ -175,7 +176,7 @@ void PlayHint::Animate(float dt) {
   // Above the tower, where a new block appears, but below the HUD and on screen.
   engine::Vec2 at{0, 0}, centre, room;
   auto* r = hint_o->GetComponent<engine::RectTransform>();
-  if (r && CanvasPoint({0, GameMain::hight, 0}, at) && RoomOf(*hint_o, centre, room)) {
+  if (r && CanvasPoint({0, RoundOf(GetEngine()).gameMain.hight, 0}, at) && RoomOf(*hint_o, centre, room)) {
     const float half = r->Size().y * 0.5f;
     const float top = room.y * 0.5f - kHudBand - half, bottom = -room.y * 0.5f + half;
     r->SetAnchoredPosition({0, std::clamp(at.y - centre.y, bottom, std::max(bottom, top))});
@@ -208,7 +209,7 @@ void PlayHint::PlacePrice() {
   GameMain* g = game.Get();
   SceneObject* block = g ? g->currentCube_o.Get() : nullptr;
   SceneObject& label = price_t->GetObject();
-  const bool show = block && !UiController::RoundOver();
+  const bool show = block && !RoundOf(GetEngine()).RoundOver();
   if (label.ActiveSelf() != show) label.SetActive(show);
   if (!show) return;
   const engine::Transform& t = block->GetTransform();

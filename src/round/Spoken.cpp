@@ -6,8 +6,8 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "hud/GoldTexController.h"
-#include "hud/UiController.h"
 #include "persistence/MenueMain.h"
+#include "state/RoundState.h"
 
 namespace spoken {
 
@@ -55,12 +55,13 @@ const GoldTexController* ShownResults(const engine::Scene& scene, bool& none) {
 void RoundEndAnnouncer::OnFirstFrame() { goldAtStart_ = MenueMain::gameData ? MenueMain::gameData->gold : -1; }
 
 void RoundEndAnnouncer::OnFrame() {
-  if (said || !UiController::RoundOver()) return;
+  RoundState& round = RoundOf(GetEngine());
+  if (said || !round.RoundOver()) return;
   bool none = false;
   if (!ShownResults(GetEngine().CurrentScene(), none) && !none) return;
   said = true;
   SetIdle(true);
   const std::int64_t total = MenueMain::gameData && goldAtStart_ >= 0 ? MenueMain::gameData->gold : -1;
-  engine::announce::Say(
-      spoken::RoundEnd(UiController::deadMessage, UiController::HPoints, total >= 0 ? total - goldAtStart_ : 0, total));
+  engine::announce::Say(spoken::RoundEnd(round.uiController.deadMessage, round.uiController.HPoints,
+                                         total >= 0 ? total - goldAtStart_ : 0, total));
 }

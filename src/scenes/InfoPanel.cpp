@@ -13,6 +13,7 @@
 #include "lobby/LobbyUiController.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/Notices.h"
+#include "state/SessionState.h"
 
 namespace infopanel {
 
@@ -368,11 +369,11 @@ void AddInfoPanels(engine::Scene& scene, engine::SceneObject& canvas, engine::Sc
   });
 
   privacy.onClick.clear();
-  privacy.onClick.push_back([statement] {
+  privacy.onClick.push_back([statement, eng = &scene.GetEngine()] {
     Click();
     // A site given with --privacy-url (or set in the preferences) takes the
     // place of the statement; one that cannot open leaves the statement.
-    std::string site = LobbyUiController::privacyUrlOverride;
+    std::string site = SessionOf(*eng).lobbyUiController.privacyUrlOverride;
     if (site.empty()) site = engine::Preferences::GetString(LobbyUiController::privacyUrlKey, "");
     if (!site.empty() && engine::UrlOpener::Open(site)) return;
     Open(statement);

@@ -26,13 +26,14 @@
 #include "lobby/SelectionMark.h"
 #include "lobby/ShopKinds.h"
 #include "persistence/MenueMain.h"
-#include "round/RoundState.h"
+#include "round/DumpKeys.h"
 #include "scenes/Art.h"
 #include "scenes/InfoPanel.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/RoundOverlay.h"
 #include "scenes/SaveTransfer.h"
 #include "scenes/Scenes.h"
+#include "state/SessionState.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -455,7 +456,8 @@ void BuildPlayRow(engine::Scene& scene, Lobby& lobby) {
   });
 
   std::string daily = engine::Tr("Daily");
-  if (const auto best = Daily::BestOf(Daily::Today())) daily += " \u00b7 " + engine::PlainInteger(*best);
+  if (const auto best = Daily::BestOf(Daily::Today(SessionOf(scene.GetEngine()))))
+    daily += " \u00b7 " + engine::PlainInteger(*best);
   engine::Button* dailyButton =
       MakeButton(scene, homeSafe, "DailyButton", daily, kCentre, {-300, 14}, {280, kMinTouch}, kGo, kMinFont);
   SetPortrait(*dailyButton, {kCentre, {-205, 116}, {200, kMinTouch}});
@@ -466,9 +468,9 @@ void BuildPlayRow(engine::Scene& scene, Lobby& lobby) {
   engine::Button* paste = MakeButton(scene, homeSafe, "PasteCodeButton", engine::Tr("Paste code"), kCentre, {300, 14},
                                      {280, kMinTouch}, kQuiet, 30);
   SetPortrait(*paste, {kCentre, {205, 116}, {200, kMinTouch}});
-  paste->onClick.push_back([] {
+  paste->onClick.push_back([eng = &scene.GetEngine()] {
     Click();
-    if (ChallengeRound::paste) ChallengeRound::paste();
+    if (SessionOf(*eng).challengeRound.paste) SessionOf(*eng).challengeRound.paste();
   });
 }
 

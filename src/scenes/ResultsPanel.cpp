@@ -12,6 +12,7 @@
 #include "lobby/Challenge.h"
 #include "round/GameMain.h"
 #include "scenes/LobbyArt.h"
+#include "state/SessionState.h"
 
 using namespace lobbyart;
 
@@ -42,7 +43,7 @@ void AddChallengeResults(engine::SceneObject& lostPopup, engine::SceneObject& pa
     r.friend_t = Label(scene, *duel, "FriendScore", "", kCentre, {150, 0}, {280, 56}, 32, kText,
                        engine::TextAlign::Centre, true);
   };
-  if (!ChallengeRound::Watching()) return;
+  if (!SessionOf(lostPopup.GetEngine()).challengeRound.Watching()) return;
   // Nothing of a watched round is awarded: the gold panel stays away.
   panel.SetActive(false);
   // Said over the round, which the player's taps do not steer.
@@ -100,7 +101,7 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
   again->onClick.push_back([round] {
     engine::AudioCues::Post("click");
     // After a friend's round: the same start, for real, with nothing of the watched one saved.
-    if (round && ChallengeRound::Watching())
+    if (round && SessionOf(round->GetEngine()).challengeRound.Watching())
       ChallengeRound::BeatIt(round->GetEngine());
     else if (round)
       round->Again();
@@ -110,8 +111,8 @@ void BuildResultsPanel(engine::Scene& scene, engine::SceneObject& lostPopup, Gam
   menue->back = true;
   menue->onClick.push_back([round] {
     engine::AudioCues::Post("click");
-    if (round && ChallengeRound::Watching()) {
-      ChallengeRound::Leave();
+    if (round && SessionOf(round->GetEngine()).challengeRound.Watching()) {
+      SessionOf(round->GetEngine()).challengeRound.Leave();
       round->GetEngine().LoadScene("Menue");
     } else if (round) {
       round->ToMenue();

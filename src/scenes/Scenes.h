@@ -10,7 +10,4 @@ class Scene;
 void RegisterScenes(engine::Engine& engine);
 
 void BuildGameScene(engine::Scene& scene);
-// Every class-wide field of the game back to its class-initialisation value
-// (tests, benchmarks: a fresh process state without a new process).
-void ResetGameClassState();
 void BuildMenueScene(engine::Scene& scene);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Render.h"
-#include "round/GameMain.h"
+#include "state/RoundState.h"
 
 void SignSide::OnFrame() {
   engine::Transform& t = GetTransform();
@@ -15,7 +15,7 @@ void SignSide::OnFrame() {
 
   // The tower's widest reach is its top block: every block is trimmed to the one below.
   float towerLeft = 0, towerRight = 0;
-  if (const engine::SceneObject* top = GameMain::oldcube_o.Get()) {
+  if (const engine::SceneObject* top = RoundOf(GetEngine()).gameMain.oldcube_o.Get()) {
     const engine::Transform& q = top->GetTransform();
     const float half = std::fabs(q.WorldScale().x) * 0.5f;
     towerLeft = q.Position().x - half;

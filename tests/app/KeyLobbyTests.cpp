@@ -89,7 +89,7 @@ TEST_F(KeyLobby, BuyADesignAndPlayWithKeysOrAPadAlone) {
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);
     engine_.reset();
-    ResetGameClassState();
+    MenueMain::ResetClassState();
     // A player who has played before, with gold for a design.
     MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 4));
     MenueMain::gameData->gold = 1500;

@@ -33,8 +33,8 @@ std::vector<double> Numbers(const Value* v) {
 }
 
 TEST(Dump, IsJsonWithWorldPlacementTextsAndState) {
-  engine::StateRegistry::Register("AppTest.count", [] { return std::string("42"); });
-  engine::StateRegistry::Register("AppTest.name", [] { return engine::JsonString("a\"b"); });
+  engine::StateRegistry::Register("AppTest.count", [](const engine::Engine&) { return std::string("42"); });
+  engine::StateRegistry::Register("AppTest.name", [](const engine::Engine&) { return engine::JsonString("a\"b"); });
 
   engine::Engine engine;
   engine.RegisterScene("Tiny", [](engine::Scene& s) {

@@ -25,6 +25,8 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
+#include "state/SessionState.h"
 #include "support/Catalogue.h"
 
 namespace {
@@ -50,7 +52,12 @@ TEST(Runner, SetUpAppliesSeedDataFolderLogAndPrivacyAddress) {
   std::ifstream log(dir + "/tower.log");
   std::string content((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_NE(content.find("app runner test line"), std::string::npos);
-  EXPECT_EQ(LobbyUiController::privacyUrlOverride, "https://example.org/policy");
+  {
+    // The privacy address is the session's, given to the engine the run plays in.
+    engine::Engine engine;
+    ASSERT_TRUE(app::PrepareEngine(engine, o, error)) << error;
+    EXPECT_EQ(SessionOf(engine).lobbyUiController.privacyUrlOverride, "https://example.org/policy");
+  }
 
   engine::Random first;
   const std::uint64_t a = first.Next();
@@ -60,7 +67,6 @@ TEST(Runner, SetUpAppliesSeedDataFolderLogAndPrivacyAddress) {
   engine::Log::SetFile("");
   engine::DataDirectory::ClearOverride();
   engine::Random::ClearProcessSeed();
-  LobbyUiController::privacyUrlOverride.clear();
 }
 
 TEST(Runner, AFolderHeldByAnotherGameIsLeftExactlyAsItIs) {
@@ -228,7 +234,7 @@ struct ChallengeFixture : ::testing::Test {
     dir = ::testing::TempDir() + "/app_challenge_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    ResetGameClassState();
+    MenueMain::ResetClassState();
     app::Options o;
     o.dataDir = dir;
     o.seed = 5;
@@ -242,8 +248,7 @@ struct ChallengeFixture : ::testing::Test {
     engine::DataDirectory::ClearOverride();
     engine::Random::ClearProcessSeed();
     engine::Preferences::Reload();
-    Daily::todayOverride.clear();
-    ResetGameClassState();
+    MenueMain::ResetClassState();
   }
 };
 
@@ -262,14 +267,14 @@ TEST_F(ChallengeFixture, AFriendsRoundPlaysBackAndBeatItPlaysTheSameSeed) {
   std::uint64_t seed = 0;
   for (int i = 0; i < 40000 && player->Reports().empty(); ++i) {
     Step(*player, engine);
-    if (engine.CurrentScene().Name() == "Game") seed = ChallengeRound::roundSeed;
+    if (engine.CurrentScene().Name() == "Game") seed = SessionOf(engine).challengeRound.roundSeed;
   }
   ASSERT_EQ(player->Reports().size(), 1u);
   const int points = player->Reports()[0].points;
-  const float height = GameMain::Blockhight;
-  const double money = UiController::Money;
+  const float height = RoundOf(engine).gameMain.Blockhight;
+  const double money = RoundOf(engine).uiController.Money;
   ASSERT_GT(points, 0);
-  ASSERT_TRUE(ChallengeRound::canShare());
+  ASSERT_TRUE(SessionOf(engine).challengeRound.canShare());
   Click(engine, "ChallengeButton");
   EXPECT_EQ(TextOf(engine, "ChallengeStatus"), "Code copied");
   const std::optional<std::string> code = app::Outlets().readClipboard();
@@ -286,13 +291,14 @@ TEST_F(ChallengeFixture, AFriendsRoundPlaysBackAndBeatItPlaysTheSameSeed) {
   const std::string prefs = FileBytes(dir + "/prefs.txt");
   ASSERT_FALSE(save.empty());
   Click(engine, "PasteCodeButton");
-  ASSERT_EQ(ChallengeRound::mode, ChallengeRound::Mode::Watch);
+  ASSERT_EQ(SessionOf(engine).challengeRound.mode, ChallengeRound::Mode::Watch);
   int frames = 0;
-  for (; frames < 40000 && !(UiController::RoundOver() && Shown(engine, "LostPopup")); ++frames) Step(*watcher, engine);
-  EXPECT_EQ(ChallengeRound::roundSeed, seed);
-  EXPECT_EQ(UiController::HPoints, points) << "the watched round ends where the friend's did";
-  EXPECT_EQ(GameMain::Blockhight, height);
-  EXPECT_EQ(UiController::Money, money);
+  for (; frames < 40000 && !(RoundOf(engine).RoundOver() && Shown(engine, "LostPopup")); ++frames)
+    Step(*watcher, engine);
+  EXPECT_EQ(SessionOf(engine).challengeRound.roundSeed, seed);
+  EXPECT_EQ(RoundOf(engine).uiController.HPoints, points) << "the watched round ends where the friend's did";
+  EXPECT_EQ(RoundOf(engine).gameMain.Blockhight, height);
+  EXPECT_EQ(RoundOf(engine).uiController.Money, money);
   for (int i = 0; i < 120; ++i) Step(*watcher, engine);
   EXPECT_FALSE(Shown(engine, "ResultsPanel")) << "nothing is awarded for watching";
   EXPECT_EQ(TextOf(engine, "AgainButton"), "Beat it");
@@ -303,11 +309,11 @@ TEST_F(ChallengeFixture, AFriendsRoundPlaysBackAndBeatItPlaysTheSameSeed) {
 
   Click(engine, "AgainButton");
   Step(*watcher, engine);
-  EXPECT_EQ(ChallengeRound::mode, ChallengeRound::Mode::Beat);
-  EXPECT_EQ(ChallengeRound::roundSeed, seed);
+  EXPECT_EQ(SessionOf(engine).challengeRound.mode, ChallengeRound::Mode::Beat);
+  EXPECT_EQ(SessionOf(engine).challengeRound.roundSeed, seed);
   EXPECT_FALSE(engine::DataWrites::Blocked());
   std::filesystem::remove(dir + "/data.dat");
-  GameMain::GiveUp();
+  RoundOf(engine).GiveUp();
   for (int i = 0; i < 5; ++i) Step(*watcher, engine);
   EXPECT_TRUE(Shown(engine, "ResultsPanel"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/data.dat")) << "the try is a normal round, saved as one";
@@ -315,7 +321,7 @@ TEST_F(ChallengeFixture, AFriendsRoundPlaysBackAndBeatItPlaysTheSameSeed) {
   EXPECT_EQ(TextOf(engine, "FriendScore"), "Friend: " + std::to_string(points));
   Click(engine, "MenueButton");
   Step(*watcher, engine);
-  EXPECT_EQ(ChallengeRound::mode, ChallengeRound::Mode::Normal);
+  EXPECT_EQ(SessionOf(engine).challengeRound.mode, ChallengeRound::Mode::Normal);
 }
 
 TEST_F(ChallengeFixture, ARefusedCodeSaysSoAndChangesNothing) {
@@ -342,7 +348,7 @@ TEST_F(ChallengeFixture, ARefusedCodeSaysSoAndChangesNothing) {
     Click(engine, "PasteCodeButton");
     EXPECT_EQ(engine::Notice::Current(), start + says);
     EXPECT_TRUE(engine.PendingSceneLoad().empty());
-    EXPECT_EQ(ChallengeRound::mode, ChallengeRound::Mode::Normal);
+    EXPECT_EQ(SessionOf(engine).challengeRound.mode, ChallengeRound::Mode::Normal);
     Step(*driver, engine);
     EXPECT_EQ(engine.CurrentScene().Name(), "Menue");
   }
@@ -410,8 +416,8 @@ TEST_F(ChallengeFixture, TheDaysBestIsKeptForThatDayOnly) {
 
 // The lobby's control shows the day's best, and a daily round keeps it.
 TEST_F(ChallengeFixture, ADailyRoundPlaysTheDaysSeedAndKeepsItsBest) {
-  Daily::todayOverride = "2024-02-29";
   engine::Engine engine;
+  SessionOf(engine).daily.todayOverride = "2024-02-29";
   std::string error;
   app::Options o;
   auto driver = app::FrameDriver::Create(o, error);
@@ -421,9 +427,9 @@ TEST_F(ChallengeFixture, ADailyRoundPlaysTheDaysSeedAndKeepsItsBest) {
   EXPECT_EQ(TextOf(engine, "DailyButton"), "Daily");
   Click(engine, "DailyButton");
   for (int i = 0; i < 3; ++i) Step(*driver, engine);
-  EXPECT_EQ(ChallengeRound::roundSeed, *Daily::SeedOf("2024-02-29"));
-  UiController::HPoints = 321;
-  GameMain::GiveUp();
+  EXPECT_EQ(SessionOf(engine).challengeRound.roundSeed, *Daily::SeedOf("2024-02-29"));
+  RoundOf(engine).uiController.HPoints = 321;
+  RoundOf(engine).GiveUp();
   for (int i = 0; i < 3; ++i) Step(*driver, engine);
   EXPECT_EQ(Daily::BestOf("2024-02-29"), 321);
   Click(engine, "MenueButton");
@@ -431,7 +437,7 @@ TEST_F(ChallengeFixture, ADailyRoundPlaysTheDaysSeedAndKeepsItsBest) {
   EXPECT_EQ(TextOf(engine, "DailyButton"), "Daily \u00b7 321");
   Click(engine, "StartButton");
   for (int i = 0; i < 3; ++i) Step(*driver, engine);
-  EXPECT_FALSE(ChallengeRound::daily) << "PLAY is an ordinary round";
+  EXPECT_FALSE(SessionOf(engine).challengeRound.daily) << "PLAY is an ordinary round";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ui/Ui.h"
 #include "round/GameRoundFixture.h"
 #include "round/KeyCursor.h"
+#include "state/RoundState.h"
 
 namespace {
 
@@ -438,16 +439,16 @@ TEST_F(KeyPlay, SpaceAlonePlaysAWholeRound) {
   for (int i = 0; i < 60; ++i) text += "keydown Space\nwait 40\nkeyup Space\nwait 80\n";
   ScriptRunner script = Script(text);
   bool cursorSeen = false;
-  float highest = GameMain::Blockhight;
+  float highest = RoundOf(*engine_).gameMain.Blockhight;
   Play(script, [&] {
     cursorSeen = cursorSeen || Cursor().MarkerShown();
-    highest = std::max(highest, GameMain::Blockhight);
-    return UiController::RoundOver();
+    highest = std::max(highest, RoundOf(*engine_).gameMain.Blockhight);
+    return RoundOf(*engine_).RoundOver();
   });
   EXPECT_TRUE(cursorSeen);
   EXPECT_GT(highest, 2.5f) << "no block landed";
-  EXPECT_LT(UiController::Money, 1000.0);
-  EXPECT_TRUE(UiController::RoundOver()) << "the round never ended";
+  EXPECT_LT(RoundOf(*engine_).uiController.Money, 1000.0);
+  EXPECT_TRUE(RoundOf(*engine_).RoundOver()) << "the round never ended";
   Frames(1);
   EXPECT_FALSE(Cursor().MarkerShown()) << "the cursor stays up after the round";
 }
@@ -464,9 +465,11 @@ TEST_F(KeyPlay, AHeldPressSizesFourUnitsASecondOnEveryDevice) {
       Play(script);
       // Pressed at the cursor (world 0 at first), let go one second later.
       EXPECT_EQ(Game().startPosition, -2000.0f) << "the block was not dropped";
-      EXPECT_DOUBLE_EQ(GameMain::lastCost, 4 * GameMain::costProMeter + GameMain::extraCost);
-      EXPECT_DOUBLE_EQ(UiController::Money, 1000 - GameMain::lastCost);
-      ResetGameClassState();
+      EXPECT_DOUBLE_EQ(RoundOf(*engine_).gameMain.lastCost, 4 * GameMain::costProMeter + GameMain::extraCost);
+      EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, 1000 - RoundOf(*engine_).gameMain.lastCost);
+      // The next case starts from a fresh round state, as a new round would.
+      RoundOf(*engine_) = RoundState{};
+      MenueMain::ResetClassState();
     }
   }
 }
@@ -498,7 +501,9 @@ TEST_F(KeyPlay, TheCursorMovesByKeysPadAndStickAndAPressStartsThere) {
     EXPECT_NEAR(Game().startPosition, c.worldX, 0.02f);
     EXPECT_TRUE(Cursor().MarkerShown());
     EXPECT_NEAR(Cursor().marker_o->GetTransform().Position().x, c.worldX, 0.02f);
-    ResetGameClassState();
+    // The next case starts from a fresh round state, as a new round would.
+    RoundOf(*engine_) = RoundState{};
+    MenueMain::ResetClassState();
   }
 }
 
@@ -513,7 +518,9 @@ TEST_F(KeyPlay, EscapeBackspaceAndPadButtonsOpenAndCloseThePauseMenu) {
     ScriptRunner close = Script(std::string(key) + "\n");
     Play(close);
     EXPECT_FALSE(engine_->Paused());
-    ResetGameClassState();
+    // The next case starts from a fresh round state, as a new round would.
+    RoundOf(*engine_) = RoundState{};
+    MenueMain::ResetClassState();
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/animation/Animation.h"
 #include "round/GameRoundFixture.h"
+#include "state/RoundState.h"
 
 using engine::SceneObject;
 
@@ -39,11 +40,11 @@ TEST_F(GameRoundFixture, BaseTurnsAtItsEndsWithTheSpeedOfTheStackHeight) {
   SceneObject& base = Object("Base");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stack " << c.stack << " x " << c.x << " speed " << c.speed);
-    GameMain::Blockhight = c.stack;
-    BaseController::speed = c.speed;
+    RoundOf(*engine_).gameMain.Blockhight = c.stack;
+    RoundOf(*engine_).baseController.speed = c.speed;
     base.GetTransform().SetPosition({c.x, base.GetTransform().Position().y, 0});
     engine_->Frame(c.dt);
-    EXPECT_FLOAT_EQ(BaseController::speed, c.speedAfter);
+    EXPECT_FLOAT_EQ(RoundOf(*engine_).baseController.speed, c.speedAfter);
     EXPECT_NEAR(base.GetTransform().Position().x, c.x + c.speed * c.dt, 1e-6f);
   }
 }
@@ -55,7 +56,7 @@ TEST_F(GameRoundFixture, BaseAndTowerStopWhenTheRoundEnds) {
   Frames(3);
   EXPECT_NE(base.GetTransform().Position().x, 0.0f);
   EXPECT_FLOAT_EQ(start.GetTransform().Position().x, base.GetTransform().Position().x) << "the tower rides along";
-  GameMain::GameOver(0);
+  RoundOf(*engine_).GameOver(0);
   const float x = base.GetTransform().Position().x;
   Frames(10);
   EXPECT_EQ(base.GetTransform().Position().x, x);
@@ -75,7 +76,7 @@ TEST_F(GameRoundFixture, BackgroundScrollsWithTheCameraHeight) {
     Frames(1);
     EXPECT_EQ(bg->OwnMaterial().mainTextureOffset, engine::Vec2(0, c.offsetY)) << c.cameraY;
   }
-  GameMain::GameOver(1);
+  RoundOf(*engine_).GameOver(1);
   camera.GetTransform().SetPosition({0, 10.25f, -10});
   Frames(1);
   EXPECT_EQ(bg->OwnMaterial().mainTextureOffset, engine::Vec2(0, -0.5f)) << "also after the round";

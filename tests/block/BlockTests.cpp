@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "state/RoundState.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -27,7 +28,7 @@ class BlockTest : public RoundFixture {
   void StartRound() {
     engine_->LoadScene("Game");
     engine_->Frame(0);
-    start_ = GameMain::oldcube_o.Get();
+    start_ = RoundOf(*engine_).gameMain.oldcube_o.Get();
     ASSERT_NE(start_, nullptr) << "the starting block is the top block";
     cube_ = start_->GetComponent<Cube_Script>();
     ASSERT_NE(cube_, nullptr);
@@ -35,7 +36,7 @@ class BlockTest : public RoundFixture {
     ASSERT_NE(base_, nullptr);
     ASSERT_TRUE(cube_->Canvas);
     canvas_ = &cube_->Canvas->GetObject();
-    ASSERT_TRUE(UiController::deadMessage.empty());
+    ASSERT_TRUE(RoundOf(*engine_).uiController.deadMessage.empty());
   }
 
   // Base at x 0 and unscaled: world and local widths of its blocks agree.
@@ -69,7 +70,7 @@ class BlockTest : public RoundFixture {
   // A dropped block in flight, as the round controller leaves it at release.
   SceneObject* Falling(float x, float width, float y) {
     SceneObject* b = engine_->Instantiate(*start_, {x, y, 0}, engine::Quat::Identity(),
-                                          &GameMain::mainCube_o_s.Get()->GetTransform());
+                                          &RoundOf(*engine_).gameMain.mainCube_o_s.Get()->GetTransform());
     b->tag = "LevelObject";
     SetWorldWidth(*b, width);
     b->GetComponent<engine::RigidBody>()->SetUseGravity(true);
@@ -77,21 +78,23 @@ class BlockTest : public RoundFixture {
   }
 
   // Lands a falling block as its first contact would.
-  static void Land(SceneObject* b) { b->GetComponent<Cube_Script>()->OnFirstContact(*GameMain::oldcube_o.Get()); }
+  void Land(SceneObject* b) {
+    b->GetComponent<Cube_Script>()->OnFirstContact(*RoundOf(*engine_).gameMain.oldcube_o.Get());
+  }
 
   // Drops a block centred on the top block and lands it.
   SceneObject* LandOnTop(float width, float dx = 0) {
-    const engine::Transform& top = GameMain::oldcube_o.Get()->GetTransform();
-    SceneObject* b = Falling(top.Position().x + dx, width, GameMain::Blockhight + 0.5f);
+    const engine::Transform& top = RoundOf(*engine_).gameMain.oldcube_o.Get()->GetTransform();
+    SceneObject* b = Falling(top.Position().x + dx, width, RoundOf(*engine_).gameMain.Blockhight + 0.5f);
     Land(b);
     return b;
   }
 
   // The same, but as it stands right after the landing snap: for SetToUnderScale alone.
   SceneObject* Landed(float x, float width) {
-    SceneObject* b = Falling(x, width, GameMain::Blockhight + 0.5f);
+    SceneObject* b = Falling(x, width, RoundOf(*engine_).gameMain.Blockhight + 0.5f);
     b->GetTransform().SetParent(&base_->GetTransform(), true);
-    b->GetTransform().SetPosition({x, GameMain::Blockhight + 0.5f, 0});
+    b->GetTransform().SetPosition({x, RoundOf(*engine_).gameMain.Blockhight + 0.5f, 0});
     b->GetComponent<engine::RigidBody>()->SetKinematic(true);
     b->GetComponent<Cube_Script>()->alreadyUsed = true;
     return b;
@@ -194,16 +197,16 @@ TEST_F(BlockTest, TrimmingCutsOverhangsIntoFallingPiecesAndKeepsTheOverlap) {
     StartRound();
     UnitBase();
     Top(c.Q, c.T);
-    UiController::pointMultiplikator = c.multiplierBefore;
+    RoundOf(*engine_).uiController.pointMultiplikator = c.multiplierBefore;
     SceneObject* b = Landed(c.P, c.S);
     const std::string nameBefore = b->name;
-    GameMain::canCreateNewCube = false;
+    RoundOf(*engine_).gameMain.canCreateNewCube = false;
 
     b->GetComponent<Cube_Script>()->SetToUnderScale();
 
-    EXPECT_TRUE(GameMain::canCreateNewCube);
-    EXPECT_EQ(UiController::perfektCounter, c.perfect ? 1 : 0);
-    EXPECT_EQ(UiController::pointMultiplikator, c.perfect ? c.multiplierBefore : 1);
+    EXPECT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube);
+    EXPECT_EQ(RoundOf(*engine_).uiController.perfektCounter, c.perfect ? 1 : 0);
+    EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, c.perfect ? c.multiplierBefore : 1);
     EXPECT_EQ(b->name, c.perfect ? nameBefore : "Used");
     EXPECT_TRUE(b->GetTransform().IsChildOf(&base_->GetTransform()));
     EXPECT_NEAR(b->GetTransform().Position().x, c.keptCentre, 1e-5);
@@ -223,7 +226,7 @@ TEST_F(BlockTest, TrimmingCutsOverhangsIntoFallingPiecesAndKeepsTheOverlap) {
       EXPECT_TRUE(body->UseGravity());
       EXPECT_EQ(body->GetConstraints(), engine::FreezeRotationX | engine::FreezeRotationY);
       EXPECT_FLOAT_EQ(pieces[i]->GetComponent<engine::Renderer>()->OwnMaterial().mainTextureScale.x,
-                      t.WorldScale().x * GameMain::materialTillingMultiplikatorX);
+                      t.WorldScale().x * RoundOf(*engine_).gameMain.materialTillingMultiplikatorX);
     }
   }
 }
@@ -290,9 +293,9 @@ TEST_F(BlockTest, EventTextsOfOneKindThatMeetStackApart) {
 
   engine::SceneObject* round = engine_->CurrentScene().Find("GameMain");
   auto* game = round->GetComponent<GameMain>();
-  GameMain::lastCost = 42.4;
+  RoundOf(*engine_).gameMain.lastCost = 42.4;
   game->PlayPayEventAnimation();
-  GameMain::lastCost = 43;
+  RoundOf(*engine_).gameMain.lastCost = 43;
   game->PlayPayEventAnimation();
   engine_->Frame(0.02f);
   std::vector<SceneObject*> costs = Shown("TextEventMinus");
@@ -310,11 +313,11 @@ TEST_F(BlockTest, EventTextsOfOneKindThatMeetStackApart) {
 TEST_F(BlockTest, PerfectLandingsCountTheRunAndShowItFromTwo) {
   Top(0, 2);
   LandOnTop(2);
-  EXPECT_EQ(UiController::perfektCounter, 1);
+  EXPECT_EQ(RoundOf(*engine_).uiController.perfektCounter, 1);
   EXPECT_TRUE(Texts().empty()) << "a run of one shows nothing";
 
   LandOnTop(2);
-  EXPECT_EQ(UiController::perfektCounter, 2);
+  EXPECT_EQ(RoundOf(*engine_).uiController.perfektCounter, 2);
   ASSERT_TRUE(Shows("2x"));
   EXPECT_EQ(Label("2x")->color, Cube_Script::streakColor);
   engine::SceneObject& shown = Label("2x")->GetObject();
@@ -327,7 +330,7 @@ TEST_F(BlockTest, PerfectLandingsCountTheRunAndShowItFromTwo) {
   EXPECT_TRUE(Shows("2x"));
   Run(0.04);
   EXPECT_FALSE(Shows("2x")) << "gone after 575 ms";
-  EXPECT_EQ(UiController::pointMultiplikator, 1);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 1);
 }
 
 TEST_F(BlockTest, AFallingBlockThatSinksBelowTheTopEndsTheRound) {
@@ -341,11 +344,11 @@ TEST_F(BlockTest, AFallingBlockThatSinksBelowTheTopEndsTheRound) {
        {Case{3.37f, true, true}, Case{3.375f, true, true}, Case{3.38f, true, false}, Case{3.0f, false, false}}) {
     SCOPED_TRACE(c.y);
     StartRound();
-    GameMain::Blockhight = 3.0f;
+    RoundOf(*engine_).gameMain.Blockhight = 3.0f;
     SceneObject* b = Falling(5, 1, c.y);
     b->GetComponent<engine::RigidBody>()->SetUseGravity(c.gravity);
     engine_->Frame(0);  // no physics step: the block stays where it was put
-    EXPECT_EQ(UiController::deadMessage, c.missed ? kMissed : "");
+    EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, c.missed ? kMissed : "");
   }
 }
 
@@ -373,22 +376,22 @@ TEST_F(BlockTest, FirstContactLandsOrMisses) {
     Land(b);
 
     const auto* cube = b->GetComponent<Cube_Script>();
-    EXPECT_FLOAT_EQ(GameMain::Blockhight, 3.0f);
+    EXPECT_FLOAT_EQ(RoundOf(*engine_).gameMain.Blockhight, 3.0f);
     EXPECT_TRUE(cube->alreadyUsed);
     EXPECT_TRUE(b->GetTransform().IsChildOf(&base_->GetTransform()));
     EXPECT_TRUE(cube->animation->Enabled());
     if (c.lands) {
-      EXPECT_EQ(UiController::deadMessage, "");
-      EXPECT_EQ(GameMain::oldcube_o.Get(), b);
+      EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, "");
+      EXPECT_EQ(RoundOf(*engine_).gameMain.oldcube_o.Get(), b);
       EXPECT_FLOAT_EQ(b->GetTransform().Position().y, 3.0f);
       EXPECT_TRUE(b->GetComponent<engine::RigidBody>()->IsKinematic());
-      EXPECT_EQ(UiController::HPoints, 1);
+      EXPECT_EQ(RoundOf(*engine_).uiController.HPoints, 1);
       Run(0.6);
       EXPECT_NEAR(engine::Camera::Main(engine_->CurrentScene())->GetTransform().Position().y, cameraY + 0.5f, 1e-4);
     } else {
-      EXPECT_EQ(UiController::deadMessage, kMissed);
-      EXPECT_EQ(GameMain::oldcube_o.Get(), start_);
-      EXPECT_EQ(UiController::HPoints, 0);
+      EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, kMissed);
+      EXPECT_EQ(RoundOf(*engine_).gameMain.oldcube_o.Get(), start_);
+      EXPECT_EQ(RoundOf(*engine_).uiController.HPoints, 0);
       EXPECT_TRUE(Waste().empty()) << "no piece is cut from a block that missed";
       EXPECT_NE(b->name, "Used");
     }
@@ -405,8 +408,8 @@ TEST_F(BlockTest, StartingBlocksPiecesAndUsedBlocksIgnoreContacts) {
     if (variant == 2) b->name = "Used";
     if (variant == 3) cube->alreadyUsed = true;
     Land(b);
-    EXPECT_FLOAT_EQ(GameMain::Blockhight, 2.5f);
-    EXPECT_EQ(GameMain::oldcube_o.Get(), start_);
+    EXPECT_FLOAT_EQ(RoundOf(*engine_).gameMain.Blockhight, 2.5f);
+    EXPECT_EQ(RoundOf(*engine_).gameMain.oldcube_o.Get(), start_);
     EXPECT_FALSE(cube->animation->Enabled()) << "the landing never began";
   }
 }
@@ -423,12 +426,12 @@ TEST_F(BlockTest, EveryTwentyFiveMetresAnnounceTheHeightThenItsPoints) {
     SCOPED_TRACE(c.text);
     StartRound();
     Top(0, 2);
-    GameMain::Blockhight = c.before;
+    RoundOf(*engine_).gameMain.Blockhight = c.before;
     SetWorldX(*start_, 0);
     start_->GetTransform().SetPosition({0, c.before, 0});
     LandOnTop(2);
-    EXPECT_EQ(GetPointsByHightTextAnimationHelper::newValue, c.points);
-    EXPECT_EQ(UiController::HPoints, c.points + 1);
+    EXPECT_EQ(RoundOf(*engine_).getPointsByHightTextAnimationHelper.newValue, c.points);
+    EXPECT_EQ(RoundOf(*engine_).uiController.HPoints, c.points + 1);
     EXPECT_TRUE(Shows(c.text));
     Run(0.6);
     EXPECT_TRUE(Shows(c.pointsText)) << "the points replace the height";
@@ -439,12 +442,12 @@ TEST_F(BlockTest, EveryTwentyFiveMetresAnnounceTheHeightThenItsPoints) {
 
 TEST_F(BlockTest, PointsFollowTheMultiplierAndATrimResetsIt) {
   Top(0, 2);
-  UiController::pointMultiplikator = 3;
+  RoundOf(*engine_).uiController.pointMultiplikator = 3;
   LandOnTop(2);
-  EXPECT_EQ(UiController::HPoints, 3);
+  EXPECT_EQ(RoundOf(*engine_).uiController.HPoints, 3);
   LandOnTop(2, 0.4f);
-  EXPECT_EQ(UiController::HPoints, 4);
-  EXPECT_EQ(UiController::pointMultiplikator, 1);
+  EXPECT_EQ(RoundOf(*engine_).uiController.HPoints, 4);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 1);
   EXPECT_TRUE(Shows("x3"));
   Run(0.7);
   EXPECT_TRUE(Shows("x3"));
@@ -455,19 +458,19 @@ TEST_F(BlockTest, PointsFollowTheMultiplierAndATrimResetsIt) {
 TEST_F(BlockTest, ARunOfFivePaysGrowsTheTopBlockAndKeepsItsTilingInStep) {
   UnitBase();
   Top(0, 2);
-  UiController::perfektCounter = 4;
-  GameMain::lastCost = 45;
-  const double money = UiController::Money;
+  RoundOf(*engine_).uiController.perfektCounter = 4;
+  RoundOf(*engine_).gameMain.lastCost = 45;
+  const double money = RoundOf(*engine_).uiController.Money;
   SceneObject* b = LandOnTop(2);
   auto* cube = b->GetComponent<Cube_Script>();
   EXPECT_TRUE(Shows("5x"));
 
   Run(0.68);
-  EXPECT_EQ(UiController::pointMultiplikator, 1) << "not before 700 ms";
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 1) << "not before 700 ms";
   Run(0.04);
-  EXPECT_EQ(UiController::pointMultiplikator, 2);
-  EXPECT_EQ(GoldTexController::x5Sore, 1);
-  EXPECT_DOUBLE_EQ(UiController::Money, money + 270);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 2);
+  EXPECT_EQ(RoundOf(*engine_).goldTexController.x5Sore, 1);
+  EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, money + 270);
   EXPECT_TRUE(Shows("x2"));
   EXPECT_TRUE(Shows("+$270.00"));
   EXPECT_FALSE(Shows("5x"));
@@ -479,7 +482,7 @@ TEST_F(BlockTest, ARunOfFivePaysGrowsTheTopBlockAndKeepsItsTilingInStep) {
     const float width = b->GetTransform().WorldScale().x;
     engine_->Frame(0.02f);
     ++steps;
-    EXPECT_FLOAT_EQ(material.mainTextureScale.x, width * GameMain::materialTillingMultiplikatorX);
+    EXPECT_FLOAT_EQ(material.mainTextureScale.x, width * RoundOf(*engine_).gameMain.materialTillingMultiplikatorX);
   }
   EXPECT_GE(steps, 20);
   Run(0.1);
@@ -507,14 +510,14 @@ TEST_F(BlockTest, RewardsByRunLengthAndWidth) {
     StartRound();
     UnitBase();
     Top(0, 10);
-    UiController::perfektCounter = c.counterBefore;
-    GameMain::lastCost = 45;
-    const double money = UiController::Money;
+    RoundOf(*engine_).uiController.perfektCounter = c.counterBefore;
+    RoundOf(*engine_).gameMain.lastCost = 45;
+    const double money = RoundOf(*engine_).uiController.Money;
     SceneObject* b = LandOnTop(c.width);
     Run(1.4);
     EXPECT_FLOAT_EQ(b->GetTransform().WorldScale().x, c.grown);
-    EXPECT_DOUBLE_EQ(UiController::Money, money + c.moneyBack);
-    EXPECT_EQ(UiController::pointMultiplikator, 2);
+    EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, money + c.moneyBack);
+    EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 2);
   }
 }
 
@@ -541,18 +544,18 @@ TEST(StreakReward, EveryFifthPlacementPaysByItsTier) {
 TEST_F(BlockTest, ASevenHundredMillisecondTextPaysNothing) {
   UnitBase();
   Top(0, 2);
-  UiController::perfektCounter = 5;
-  GameMain::lastCost = 45;
-  const double money = UiController::Money;
+  RoundOf(*engine_).uiController.perfektCounter = 5;
+  RoundOf(*engine_).gameMain.lastCost = 45;
+  const double money = RoundOf(*engine_).uiController.Money;
   cube_->PLayEventAnimation(Cube_Script::EventText::Streak, 5);
   ASSERT_TRUE(Shows("5x"));
   Run(0.68);
   EXPECT_TRUE(Shows("5x")) << "it shows for 700 ms all the same";
   Run(0.6);
   EXPECT_FALSE(Shows("5x"));
-  EXPECT_EQ(UiController::pointMultiplikator, 1);
-  EXPECT_EQ(GoldTexController::x5Sore, 0);
-  EXPECT_DOUBLE_EQ(UiController::Money, money);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 1);
+  EXPECT_EQ(RoundOf(*engine_).goldTexController.x5Sore, 0);
+  EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, money);
   EXPECT_FALSE(Shows("x2"));
   EXPECT_FLOAT_EQ(cube_->self_o->GetTransform().WorldScale().x, 2.0f);
 }
@@ -560,31 +563,31 @@ TEST_F(BlockTest, ASevenHundredMillisecondTextPaysNothing) {
 TEST_F(BlockTest, AStreakBrokenWithinTheDelayStillPaysButDoesNotGrow) {
   UnitBase();
   Top(0, 2);
-  UiController::perfektCounter = 4;
-  GameMain::lastCost = 45;
-  const double money = UiController::Money;
+  RoundOf(*engine_).uiController.perfektCounter = 4;
+  RoundOf(*engine_).gameMain.lastCost = 45;
+  const double money = RoundOf(*engine_).uiController.Money;
   SceneObject* fifth = LandOnTop(2);
   Run(0.3);
   LandOnTop(2, 0.5f);
-  EXPECT_EQ(UiController::pointMultiplikator, 1);
-  EXPECT_EQ(UiController::perfektCounter, 0);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 1);
+  EXPECT_EQ(RoundOf(*engine_).uiController.perfektCounter, 0);
   Run(1.2);
-  EXPECT_EQ(UiController::pointMultiplikator, 2);
-  EXPECT_DOUBLE_EQ(UiController::Money, money + 270);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 2);
+  EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, money + 270);
   EXPECT_FLOAT_EQ(fifth->GetTransform().WorldScale().x, 2.0f);
 }
 
 TEST_F(BlockTest, ARewardPendingWhenTheRoundIsLeftIsNotPaidIntoTheNextRound) {
   Top(0, 2);
-  UiController::perfektCounter = 4;
-  GameMain::lastCost = 45;
+  RoundOf(*engine_).uiController.perfektCounter = 4;
+  RoundOf(*engine_).gameMain.lastCost = 45;
   LandOnTop(2);
   Run(0.3);
   StartRound();
   Run(1.0);
-  EXPECT_EQ(UiController::pointMultiplikator, 1);
-  EXPECT_EQ(GoldTexController::x5Sore, 0);
-  EXPECT_DOUBLE_EQ(UiController::Money, GameMain::startMoney);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 1);
+  EXPECT_EQ(RoundOf(*engine_).goldTexController.x5Sore, 0);
+  EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, GameMain::startMoney);
   EXPECT_EQ(engine_->Delays().Pending(), 0u);
 }
 
@@ -603,7 +606,7 @@ TEST_F(BlockTest, ACutOffPieceLivesTwentyRunningFrames) {
   LandOnTop(2, 0.5f);
   piece = Waste()[0];
   for (int i = 0; i < 5; ++i) engine_->Frame(1.0f / 60);
-  GameMain::GameOver(0);
+  RoundOf(*engine_).GameOver(0);
   Run(1.0, 1.0f / 60);
   ASSERT_TRUE(piece.Alive()) << "frames after the round ended do not count";
   EXPECT_EQ(piece->GetComponent<Cube_Script>()->CounterToDestroy, 5);

@@ -59,8 +59,6 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-void ResetClassState() { ResetGameClassState(); }
-
 struct RoundResult {
   std::string dump;
   std::int64_t frames = 0;
@@ -78,7 +76,7 @@ RoundResult PlayScriptedRound(const std::string& script) {
   engine::DataDirectory::SetOverride(dir.string());
   engine::Preferences::Reload();
   engine::Random::SetProcessSeed(kSeed);
-  ResetClassState();
+  MenueMain::ResetClassState();
 
   RoundResult result;
   {

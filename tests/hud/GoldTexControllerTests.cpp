@@ -20,6 +20,7 @@
 #include "round/GameMain.h"
 #include "scenes/ResultsPanel.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
 #include "support/Catalogue.h"
 #include "support/GameTestBase.h"
 
@@ -63,8 +64,8 @@ class ResultsPanelTest : public GameTestBase {
     MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 4));
     MenueMain::gameData->gold = gold;
     MenueMain::gameData->hightScore = highscore;
-    UiController::HPoints = points;
-    GoldTexController::x5Sore = bonuses;
+    RoundOf(*engine_).uiController.HPoints = points;
+    RoundOf(*engine_).goldTexController.x5Sore = bonuses;
     Find("LostPopup")->SetActive(true);
   }
 

@@ -1,4 +1,5 @@
 #include "round/GameRoundFixture.h"
+#include "state/RoundState.h"
 
 TEST_F(GameRoundFixture, HudShowsMoneyAndPoints) {
   StartRound();
@@ -12,7 +13,7 @@ TEST_F(GameRoundFixture, HudShowsMoneyAndPoints) {
       {1234567.891, "$1234 567.89"}, {-25.5, "-$25.50"},
   };
   for (const MoneyCase& c : money) {
-    UiController::Money = c.money;
+    RoundOf(*engine_).uiController.Money = c.money;
     Frames(1);
     EXPECT_EQ(Hud().Money_t->text, c.text) << c.money;
   }
@@ -21,7 +22,7 @@ TEST_F(GameRoundFixture, HudShowsMoneyAndPoints) {
     const char* text;
   };
   for (const PointsCase c : {PointsCase{0, "0"}, PointsCase{12345, "12345"}, PointsCase{-7, "-7"}}) {
-    UiController::HPoints = c.points;
+    RoundOf(*engine_).uiController.HPoints = c.points;
     Frames(1);
     EXPECT_EQ(Hud().HPoints_t->text, c.text) << c.points;
   }
@@ -34,15 +35,15 @@ TEST_F(GameRoundFixture, LostPopupShowsTheReasonFromTheFrameAfterTheRoundEnds) {
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->ActiveSelf());
 
-  GameMain::GameOver(0);
+  RoundOf(*engine_).GameOver(0);
   EXPECT_FALSE(popup->ActiveSelf());
   Frames(1);
   EXPECT_TRUE(popup->ActiveSelf());
   EXPECT_EQ(Hud().deadMessage_t->text, "You missed the platform");
   EXPECT_TRUE(Hud().deadMessage_t->GetObject().ActiveInHierarchy());
 
-  GameMain::GameOver(1);
-  UiController::Money = -25;
+  RoundOf(*engine_).GameOver(1);
+  RoundOf(*engine_).uiController.Money = -25;
   Frames(1);
   EXPECT_EQ(Hud().deadMessage_t->text, "You're broke");
   EXPECT_EQ(Hud().Money_t->text, "-$25.00") << "the HUD goes on after the round";
@@ -66,8 +67,8 @@ TEST_F(GameRoundFixture, TheBestScoreShowsInTheRoundAndBesideTheNewBestBadge) {
     engine::SceneObject& strip = Object("BestBox");
     EXPECT_TRUE(strip.ActiveInHierarchy());
     EXPECT_EQ(engine::FindTextLabel(strip)->text, "Best: " + std::to_string(c.best));
-    UiController::HPoints = c.points;
-    GameMain::GameOver(0);
+    RoundOf(*engine_).uiController.HPoints = c.points;
+    RoundOf(*engine_).GameOver(0);
     Frames(2);
     EXPECT_FALSE(strip.ActiveInHierarchy()) << "the results take over";
     EXPECT_EQ(engine::FindTextLabel(Object("BestLine"))->text, c.after);

@@ -24,6 +24,7 @@
 #include "hud/UiController.h"
 #include "round/GameMain.h"
 #include "round/PlayHint.h"
+#include "state/RoundState.h"
 #include "support/GameTestBase.h"
 
 namespace {
@@ -416,16 +417,16 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
        Keep::TopRightCorner, "PauseButton"},
       {"lost popup with results", "Game",
        [](LayoutTest& t) {
-         UiController::HPoints = 12;
-         GoldTexController::x5Sore = 3;
-         GameMain::GameOver(0);
+         RoundOf(*t.engine_).uiController.HPoints = 12;
+         RoundOf(*t.engine_).goldTexController.x5Sore = 3;
+         RoundOf(*t.engine_).GameOver(0);
          t.Frames(180);  // past the bonus line, before the pulse
        }},
       {"lost popup at its pulse", "Game",
        [](LayoutTest& t) {
-         UiController::HPoints = 12;
-         GoldTexController::x5Sore = 3;
-         GameMain::GameOver(1);
+         RoundOf(*t.engine_).uiController.HPoints = 12;
+         RoundOf(*t.engine_).goldTexController.x5Sore = 3;
+         RoundOf(*t.engine_).GameOver(1);
          t.Frames(288);  // the panel at its largest
        }},
   };
@@ -435,7 +436,9 @@ TEST_F(LayoutTest, EveryScreenFitsEveryShapeInsideTheSafeAreaWithoutOverlaps) {
         for (const ScreenCase& screen : screens) {
           const std::string what = Name(s) + insetsName + (notice ? " with a notice" : "") + ", " + screen.name;
           SCOPED_TRACE(what);
-          ResetGameClassState();
+          // The next case starts from a fresh round state, as a new round would.
+          RoundOf(*engine_) = RoundState{};
+          MenueMain::ResetClassState();
           engine::AudioCues::SetMuted(false);
           engine_->SetPaused(false);  // a pause menu left open by the case before
           if (notice)
@@ -467,7 +470,9 @@ TEST_F(LayoutTest, EventTextsShownTogetherStayApartInEveryFrame) {
     for (const auto& [insets, insetsName] : InsetsFor(s)) {
       const std::string what = Name(s) + insetsName;
       SCOPED_TRACE(what);
-      ResetGameClassState();
+      // The next case starts from a fresh round state, as a new round would.
+      RoundOf(*engine_) = RoundState{};
+      MenueMain::ResetClassState();
       Open(s, insets, "Game");
       engine::Scene& scene = engine_->CurrentScene();
       const auto* cube = scene.Find("StartBlock")->GetComponent<Cube_Script>();

@@ -21,6 +21,7 @@
 #include "persistence/MenueMain.h"
 #include "scenes/Art.h"
 #include "scenes/Scenes.h"
+#include "state/SessionState.h"
 #include "support/GameTestBase.h"
 
 using engine::SceneObject;
@@ -475,7 +476,7 @@ TEST_F(LobbyTest, PrivacyButtonOpensOnlyWebAddresses) {
                         Case{"https://flag.test/p", "http://studio.test/privacy", "https://flag.test/p"},
                         Case{"", "file:///etc/passwd", nullptr}}) {
     SCOPED_TRACE(c.preference ? c.preference : "(none)");
-    LobbyUiController::privacyUrlOverride = c.flag;
+    SessionOf(*engine_).lobbyUiController.privacyUrlOverride = c.flag;
     if (c.preference) {
       engine::Preferences::SetString(LobbyUiController::privacyUrlKey, c.preference);
     } else {

@@ -14,6 +14,7 @@
 #include "scenes/InfoPanel.h"
 #include "scenes/LobbyArt.h"
 #include "scenes/Notices.h"
+#include "state/SessionState.h"
 
 namespace {
 
@@ -63,7 +64,6 @@ class InfoPanelScene : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::UrlOpener::ClearRequests();
-    LobbyUiController::privacyUrlOverride.clear();
     engine::Preferences::DeleteKey(LobbyUiController::privacyUrlKey);
     engine_.RegisterScene("Panels", [](engine::Scene& scene) {
       using namespace lobbyart;
@@ -80,10 +80,7 @@ class InfoPanelScene : public ::testing::Test {
     engine_.LoadScene("Panels");
     engine_.Frame(1.0f / 60);
   }
-  void TearDown() override {
-    LobbyUiController::privacyUrlOverride.clear();
-    engine::UrlOpener::ClearRequests();
-  }
+  void TearDown() override { engine::UrlOpener::ClearRequests(); }
 
   void Shape(int w, int h) {
     engine_.GetInput().screenWidth = w;
@@ -203,7 +200,7 @@ TEST_F(InfoPanelScene, PrivacyShowsTheStatementOrTheSiteGivenByFlag) {
                         Case{"", "http://studio.test/privacy", "http://studio.test/privacy"},
                         Case{"", "file:///etc/passwd", nullptr}}) {
     SCOPED_TRACE(c.preference);
-    LobbyUiController::privacyUrlOverride = c.flag;
+    SessionOf(engine_).lobbyUiController.privacyUrlOverride = c.flag;
     engine::Preferences::SetString(LobbyUiController::privacyUrlKey, c.preference);
     engine::UrlOpener::ClearRequests();
     Play("click PrivacyButton\nwait 1\n");

@@ -111,7 +111,6 @@ class LobbyTransferTest : public TransferTest {
     fs::create_directories(data_);
     engine::DataDirectory::SetOverride(data_.string());
     engine::Preferences::Reload();
-    ResetGameClassState();
     MenueMain::ResetClassState();
     engine_ = std::make_unique<engine::Engine>();
     RegisterScenes(*engine_);

@@ -8,6 +8,7 @@ shift 3
 sizes=("$@")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+root=$(cd "$(dirname "$0")/../.." && pwd)
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -31,6 +32,13 @@ grep -qx "StartupWMClass=$id" "$desktop" || fail "StartupWMClass is not $id"
 [ -s "$prefix/share/doc/tower/copyright" ] || fail "no copyright file"
 grep -qx "Icon=$id" "$desktop" || fail "Icon is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launches another entry"
+
+# Every language the game ships speaks in the menus too: the entry's comment and
+# the store text carry each catalogue's translation.
+for lang in $(grep -v '^#' "$root/po/LINGUAS"); do
+  grep -q "^Comment\[$lang\]=." "$desktop" || fail "desktop entry has no $lang comment"
+  grep -q "<summary xml:lang=\"$lang\">" "$metainfo" || fail "metainfo has no $lang summary"
+done
 
 # Each icon is an RGBA PNG of its folder's size.
 for s in "${sizes[@]}"; do

@@ -19,6 +19,7 @@
 #include "round/GameRoundFixture.h"
 #include "round/MotionSwitch.h"
 #include "round/Spoken.h"
+#include "state/RoundState.h"
 
 using engine::SceneObject;
 namespace motion = engine::motion;
@@ -58,8 +59,8 @@ class MotionTest : public GameRoundFixture {
   void Miss() {
     DragTo(9, 11);  // far right of the tower
     Release(11);
-    for (int i = 0; i < 300 && UiController::deadMessage.empty(); ++i) Frames(1);
-    ASSERT_EQ(UiController::deadMessage, "You missed the platform");
+    for (int i = 0; i < 300 && RoundOf(*engine_).uiController.deadMessage.empty(); ++i) Frames(1);
+    ASSERT_EQ(RoundOf(*engine_).uiController.deadMessage, "You missed the platform");
     Frames(2);
   }
 
@@ -67,8 +68,8 @@ class MotionTest : public GameRoundFixture {
   std::size_t SparksOfAPerfect() {
     DragTo(-0.9f, 0.9f);
     Release(0.9f);
-    for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
-    EXPECT_TRUE(GameMain::canCreateNewCube) << "no landing";
+    for (int i = 0; i < 200 && !RoundOf(*engine_).gameMain.canCreateNewCube; ++i) Frames(1);
+    EXPECT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube) << "no landing";
     return engine_->Particles().Live().size();
   }
 };
@@ -179,11 +180,11 @@ TEST_F(MotionTest, APerfectWithReducedMotionKeepsTheBlocksOwnColour) {
   SceneObject& block = *InHand();
   const engine::Color own = Own(block).color;
   Release(0.9f);
-  for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) {
+  for (int i = 0; i < 200 && !RoundOf(*engine_).gameMain.canCreateNewCube; ++i) {
     Frames(1);
     EXPECT_EQ(Own(block).color, own);
   }
-  ASSERT_EQ(GameMain::oldcube_o.Get(), &block) << "landed";
+  ASSERT_EQ(RoundOf(*engine_).gameMain.oldcube_o.Get(), &block) << "landed";
   Frames(10);
   EXPECT_EQ(Own(block).color, own);
 }
@@ -203,7 +204,7 @@ std::string StateOfTheScriptedRound(bool reduce) {
   options.seed = 7;
   std::string error;
   engine::Random::SetProcessSeed(7);
-  ResetGameClassState();
+  MenueMain::ResetClassState();
   std::filesystem::remove(MenueMain::SavePath());
   motion::SetReduced(reduce);
   engine::Engine engine;

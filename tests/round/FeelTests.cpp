@@ -19,6 +19,7 @@
 #include "round/GameRoundFixture.h"
 #include "round/PauseController.h"
 #include "round/PlayHint.h"
+#include "state/RoundState.h"
 
 using engine::SceneObject;
 
@@ -75,12 +76,12 @@ class FeelTest : public GameRoundFixture {
   // Drops a block exactly as wide as the top one, over it, and waits for the landing.
   void LandPerfect() {
     // A hair inside the top block's edges, so float rounding cannot make it overhang.
-    const float x = GameMain::oldcube_o->GetTransform().Position().x;
-    const float w = GameMain::oldcube_o->GetTransform().WorldScale().x - 0.1f;
+    const float x = RoundOf(*engine_).gameMain.oldcube_o->GetTransform().Position().x;
+    const float w = RoundOf(*engine_).gameMain.oldcube_o->GetTransform().WorldScale().x - 0.1f;
     DragTo(x - w / 2, x + w / 2);
     Release(x + w / 2);
-    for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
-    ASSERT_TRUE(GameMain::canCreateNewCube) << "no landing";
+    for (int i = 0; i < 200 && !RoundOf(*engine_).gameMain.canCreateNewCube; ++i) Frames(1);
+    ASSERT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube) << "no landing";
   }
 };
 
@@ -100,7 +101,7 @@ std::string PlayScript(bool withPauses) {
   options.seed = 7;
   std::string error;
   engine::Random::SetProcessSeed(7);
-  ResetGameClassState();
+  MenueMain::ResetClassState();
   std::filesystem::remove(MenueMain::SavePath());              // both runs start from a first run
   engine::Preferences::SetString(PlayHint::landingsKey, "0");  // and show the first-play hint alike
   engine::Engine engine;
@@ -148,7 +149,7 @@ TEST_F(FeelTest, WhilePausedNothingOfTheRoundMoves) {
   EXPECT_EQ(block->GetTransform().Position(), at);
   EXPECT_EQ(engine_->GetTime().nowUs, now);
   EXPECT_EQ(engine_->Delays().Pending(), pending);
-  EXPECT_TRUE(UiController::deadMessage.empty());
+  EXPECT_TRUE(RoundOf(*engine_).uiController.deadMessage.empty());
 
   Tap(Overlay("ResumeButton"));
   EXPECT_FALSE(engine_->Paused());
@@ -163,7 +164,7 @@ TEST_F(FeelTest, PauseButtonOpensTheMenuAndItsPressMakesNoBlock) {
   EXPECT_TRUE(engine_->Paused());
   EXPECT_TRUE(Pause().IsOpen());
   EXPECT_EQ(InHand(), nullptr);
-  EXPECT_TRUE(GameMain::canCreateNewCube);
+  EXPECT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube);
 
   // Escape and Back go through the engine's pause request: open, and again to resume.
   EXPECT_TRUE(engine_->RequestPause(false));
@@ -174,7 +175,7 @@ TEST_F(FeelTest, PauseButtonOpensTheMenuAndItsPressMakesNoBlock) {
   Frames(1);
   EXPECT_EQ(InHand(), nullptr) << "the press on the button was not a block";
 
-  GameMain::GameOver(1);
+  RoundOf(*engine_).GameOver(1);
   Frames(1);
   EXPECT_FALSE(Overlay("PauseButton").ActiveSelf()) << "no pause once the results show";
   Pause().Open();
@@ -200,14 +201,14 @@ TEST_F(FeelTest, ATouchOnAnOverlayControlNeverReachesTheDrag) {
   EXPECT_FALSE(engine_->Paused());
   Frames(3);
   EXPECT_EQ(InHand(), nullptr);
-  EXPECT_TRUE(GameMain::canCreateNewCube);
+  EXPECT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube);
   EXPECT_EQ(Game().thrownAway, thrown) << "not even a block thrown away";
   EXPECT_FALSE(Hint().NudgeShown());
 
   TouchTap(Overlay("PauseButton"));
   TouchTap(Overlay("GiveUpButton"));
   Frames(2);
-  EXPECT_EQ(UiController::deadMessage, GameMain::giveUpMessage);
+  EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, GameMain::giveUpMessage);
   EXPECT_EQ(InHand(), nullptr);
   EXPECT_FALSE(Hint().PriceShown());
 
@@ -298,11 +299,11 @@ TEST_F(FeelTest, GiveUpEndsTheRoundAsAMissDoes) {
       DragTo(9, 11);  // far right of the tower
       Release(11);
     }
-    for (int i = 0; i < 300 && UiController::deadMessage.empty(); ++i) Frames(1);
-    EXPECT_EQ(UiController::deadMessage, giveUp ? "You gave up" : "You missed the platform");
+    for (int i = 0; i < 300 && RoundOf(*engine_).uiController.deadMessage.empty(); ++i) Frames(1);
+    EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, giveUp ? "You gave up" : "You missed the platform");
     Frames(2);
     EXPECT_TRUE(Object("LostPopup").ActiveSelf());
-    EXPECT_EQ(engine::FindTextLabel(Object("DeadMessage"))->text, UiController::deadMessage);
+    EXPECT_EQ(engine::FindTextLabel(Object("DeadMessage"))->text, RoundOf(*engine_).uiController.deadMessage);
     EXPECT_EQ(engine_->Shake().Active(), !giveUp) << "only a miss shakes the screen";
     ASSERT_TRUE(MenueMain::gameData);
     EXPECT_EQ(MenueMain::gameData->gold, 100 + 1) << "first-run gold plus one point";
@@ -326,7 +327,7 @@ TEST_F(FeelTest, HintTeachesUntilThreeLandingsAndRemembersThem) {
   EXPECT_FALSE(Hint().HintShown()) << "out of the way while drawing";
   PointerAt(1, true);
   Release(1);
-  for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
+  for (int i = 0; i < 200 && !RoundOf(*engine_).gameMain.canCreateNewCube; ++i) Frames(1);
   EXPECT_TRUE(Hint().HintShown()) << "back for the next block";
   EXPECT_EQ(PlayHint::Landings(), 1);
 
@@ -357,10 +358,10 @@ TEST_F(FeelTest, TheFirstTrimmedLandingTellsHowToLandAPerfect) {
   LandPerfect();
   EXPECT_FALSE(Hint().TipShown()) << "a perfect landing needs no tip";
   auto landTrimmed = [this] {
-    const float x = GameMain::oldcube_o->GetTransform().Position().x;
+    const float x = RoundOf(*engine_).gameMain.oldcube_o->GetTransform().Position().x;
     DragTo(x, x + 2);  // half over the top block
     Release(x + 2);
-    for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
+    for (int i = 0; i < 200 && !RoundOf(*engine_).gameMain.canCreateNewCube; ++i) Frames(1);
     Frames(1);
   };
   landTrimmed();
@@ -412,7 +413,7 @@ TEST_F(FeelTest, PriceBesideTheBlockIsWhatTheDropCharges) {
   for (const Case& c : {Case{1000, 2.5f, "$50.00", false}, Case{45, 6, "$70.00", true}}) {
     SCOPED_TRACE(c.price);
     StartRound();
-    UiController::Money = c.money;
+    RoundOf(*engine_).uiController.Money = c.money;
     EXPECT_FALSE(Hint().PriceShown());
     DragTo(0, c.to);
     ASSERT_TRUE(Hint().PriceShown());
@@ -422,7 +423,7 @@ TEST_F(FeelTest, PriceBesideTheBlockIsWhatTheDropCharges) {
     Release(c.to);
     Frames(1);
     EXPECT_FALSE(Hint().PriceShown());
-    EXPECT_EQ(c.price, engine::FormatNumber(GameMain::lastCost, "$0.00"));
+    EXPECT_EQ(c.price, engine::FormatNumber(RoundOf(*engine_).gameMain.lastCost, "$0.00"));
   }
 }
 
@@ -436,8 +437,8 @@ TEST_F(FeelTest, PerfectLandingFlashesAndSparksWithTheChime) {
   SceneObject& block = *InHand();
   const engine::Color own = Own(block).color;
   Release(0.9f);
-  for (int i = 0; i < 200 && !GameMain::canCreateNewCube; ++i) Frames(1);
-  ASSERT_EQ(GameMain::oldcube_o.Get(), &block) << "landed";
+  for (int i = 0; i < 200 && !RoundOf(*engine_).gameMain.canCreateNewCube; ++i) Frames(1);
+  ASSERT_EQ(RoundOf(*engine_).gameMain.oldcube_o.Get(), &block) << "landed";
   EXPECT_TRUE(Posted(engine::AudioCues::Take(), "perfect"));
   EXPECT_GT(engine_->Particles().Live().size(), 20u);
   const engine::Color glow = Own(block).color;
@@ -475,7 +476,7 @@ TEST_F(FeelTest, TrimmedPiecesFadeOutAndAMissShakes) {
   EXPECT_FALSE(engine_->Shake().Active());
   DragTo(9, 11);
   Release(11);
-  for (int i = 0; i < 300 && UiController::deadMessage.empty(); ++i) Frames(1);
+  for (int i = 0; i < 300 && RoundOf(*engine_).uiController.deadMessage.empty(); ++i) Frames(1);
   Frames(1);
   EXPECT_TRUE(engine_->Shake().Active());
   EXPECT_NE(engine_->Shake().Offset(), engine::Vec2(0, 0));

@@ -23,6 +23,7 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
 #include "support/GameTestBase.h"
 
 class GameRoundFixture : public GameTestBase {
@@ -46,7 +47,7 @@ class GameRoundFixture : public GameTestBase {
     ASSERT_NE(cam, nullptr);
     cam->minVisibleSize = {32, 16};
     cam->viewCentreOffset = {0, 0};
-    if (holdBase) BaseController::speed = 0;
+    if (holdBase) RoundOf(*engine_).baseController.speed = 0;
   }
 
   void Frames(int n) {

@@ -8,6 +8,7 @@
 #include "engine/text/Text.h"
 #include "round/GameMain.h"
 #include "round/GameRoundFixture.h"
+#include "state/RoundState.h"
 #include "support/Catalogue.h"
 
 using engine::Color;
@@ -36,16 +37,16 @@ std::vector<SceneObject*> CostTexts(SceneObject& canvas) {
 
 TEST_F(GameRoundFixture, SecondRoundStartsCleanBeforeAnyoneSeesTheOldMessage) {
   StartRound(false);
-  BaseController::speed = -3;
-  GameMain::GameOver(1);
-  UiController::Money = -25;
-  UiController::HPoints = 40;
-  UiController::pointMultiplikator = 3;
-  UiController::perfektCounter = 7;
-  GoldTexController::x5Sore = 2;
-  GameMain::Blockhight = 9;
-  GameMain::hight = 11;
-  GameMain::canCreateNewCube = false;
+  RoundOf(*engine_).baseController.speed = -3;
+  RoundOf(*engine_).GameOver(1);
+  RoundOf(*engine_).uiController.Money = -25;
+  RoundOf(*engine_).uiController.HPoints = 40;
+  RoundOf(*engine_).uiController.pointMultiplikator = 3;
+  RoundOf(*engine_).uiController.perfektCounter = 7;
+  RoundOf(*engine_).goldTexController.x5Sore = 2;
+  RoundOf(*engine_).gameMain.Blockhight = 9;
+  RoundOf(*engine_).gameMain.hight = 11;
+  RoundOf(*engine_).gameMain.canCreateNewCube = false;
   Frames(1);
   ASSERT_TRUE(Hud().lostPopup_o->ActiveSelf());
   EXPECT_FALSE(engine_->Physics().AutoSimulation());
@@ -61,23 +62,23 @@ TEST_F(GameRoundFixture, SecondRoundStartsCleanBeforeAnyoneSeesTheOldMessage) {
   EXPECT_TRUE(std::filesystem::exists(MenueMain::SavePath()));
   Frames(1);  // the new scene's first frame
 
-  EXPECT_EQ(UiController::deadMessage, "");
-  EXPECT_EQ(UiController::Money, 1000.0);
-  EXPECT_EQ(UiController::HPoints, 0);
-  EXPECT_EQ(UiController::pointMultiplikator, 1);
-  EXPECT_EQ(UiController::perfektCounter, 0);
-  EXPECT_EQ(GoldTexController::x5Sore, 0);
-  EXPECT_EQ(GameMain::Blockhight, 2.5f);
-  EXPECT_EQ(GameMain::hight, 4.0f);
-  EXPECT_TRUE(GameMain::canCreateNewCube);
-  EXPECT_EQ(GameMain::oldcube_o.Get(), Game().originalWood_o.Get());
-  EXPECT_EQ(GameMain::mainCube_o_s.Get(), &Object("MainCube"));
+  EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, "");
+  EXPECT_EQ(RoundOf(*engine_).uiController.Money, 1000.0);
+  EXPECT_EQ(RoundOf(*engine_).uiController.HPoints, 0);
+  EXPECT_EQ(RoundOf(*engine_).uiController.pointMultiplikator, 1);
+  EXPECT_EQ(RoundOf(*engine_).uiController.perfektCounter, 0);
+  EXPECT_EQ(RoundOf(*engine_).goldTexController.x5Sore, 0);
+  EXPECT_EQ(RoundOf(*engine_).gameMain.Blockhight, 2.5f);
+  EXPECT_EQ(RoundOf(*engine_).gameMain.hight, 4.0f);
+  EXPECT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube);
+  EXPECT_EQ(RoundOf(*engine_).gameMain.oldcube_o.Get(), Game().originalWood_o.Get());
+  EXPECT_EQ(RoundOf(*engine_).gameMain.mainCube_o_s.Get(), &Object("MainCube"));
   // Nobody saw the old message: no popup, physics on, and the base already
   // moving on with the speed the last round left it (not reset).
   EXPECT_FALSE(Hud().lostPopup_o->ActiveSelf());
   EXPECT_TRUE(engine_->Physics().AutoSimulation());
   EXPECT_FLOAT_EQ(Object("Base").GetTransform().Position().x, -3 * kDt);
-  EXPECT_FLOAT_EQ(BaseController::speed, -3);
+  EXPECT_FLOAT_EQ(RoundOf(*engine_).baseController.speed, -3);
 }
 
 TEST_F(GameRoundFixture, RoundStateShowsInDumps) {
@@ -87,10 +88,10 @@ TEST_F(GameRoundFixture, RoundStateShowsInDumps) {
                           "UiController.deadMessage", "BaseController.speed"}) {
     ASSERT_TRUE(all.count(key)) << key;
   }
-  EXPECT_EQ(all.at("GameMain.Blockhight")(), "2.5");
-  EXPECT_EQ(all.at("UiController.Money")(), "1000");
-  EXPECT_EQ(all.at("GameMain.oldcube_o")(), "\"StartBlock\"");
-  EXPECT_EQ(all.at("GameMain.deadMessages")(), "[\"You missed the platform\",\"You're broke\"]");
+  EXPECT_EQ(all.at("GameMain.Blockhight")(*engine_), "2.5");
+  EXPECT_EQ(all.at("UiController.Money")(*engine_), "1000");
+  EXPECT_EQ(all.at("GameMain.oldcube_o")(*engine_), "\"StartBlock\"");
+  EXPECT_EQ(all.at("GameMain.deadMessages")(*engine_), "[\"You missed the platform\",\"You're broke\"]");
 }
 
 enum class RecordSource { None, Memory, File };
@@ -275,10 +276,10 @@ TEST_F(GameRoundFixture, MorningTurnsTheSceneLightInsteadOfSettingIt) {
 TEST_F(GameRoundFixture, GameOverKeepsTheLatestReasonAndStopsTheRound) {
   StartRound();
   engine::AudioCues::Take();
-  GameMain::GameOver(0);
-  EXPECT_EQ(UiController::deadMessage, "You missed the platform");
-  GameMain::GameOver(1);
-  EXPECT_EQ(UiController::deadMessage, "You're broke");
+  RoundOf(*engine_).GameOver(0);
+  EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, "You missed the platform");
+  RoundOf(*engine_).GameOver(1);
+  EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage, "You're broke");
   Frames(1);
   EXPECT_FALSE(engine_->Physics().AutoSimulation());
   PointerAt(0, true);
@@ -333,18 +334,18 @@ TEST_F(GameRoundFixture, DropChargesWidthAndFixedCostAndShowsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     StartRound();
-    const float hightBefore = GameMain::hight;
+    const float hightBefore = RoundOf(*engine_).gameMain.hight;
     DragTo(0, 1);
     SceneObject* block = InHand();
     ASSERT_NE(block, nullptr);
     block->GetTransform().SetLocalScale({c.width / 2, 1, 1});  // the holder doubles x
     Release(1);
 
-    EXPECT_DOUBLE_EQ(GameMain::lastCost, c.cost);
-    EXPECT_DOUBLE_EQ(UiController::Money, c.moneyLeft);
+    EXPECT_DOUBLE_EQ(RoundOf(*engine_).gameMain.lastCost, c.cost);
+    EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, c.moneyLeft);
     EXPECT_EQ(InHand(), nullptr);
-    EXPECT_FALSE(GameMain::canCreateNewCube);
-    EXPECT_EQ(GameMain::hight, hightBefore + 0.5f);
+    EXPECT_FALSE(RoundOf(*engine_).gameMain.canCreateNewCube);
+    EXPECT_EQ(RoundOf(*engine_).gameMain.hight, hightBefore + 0.5f);
     EXPECT_TRUE(block->GetComponent<engine::RigidBody>()->UseGravity());
     auto texts = CostTexts(Object("Canvas"));
     ASSERT_EQ(texts.size(), 1u);
@@ -361,36 +362,36 @@ TEST_F(GameRoundFixture, LastMoneyCapsTheWidthAndTheDeadCounterEndsTheRound) {
   for (bool moneyComesBack : {false, true}) {
     SCOPED_TRACE(moneyComesBack ? "a reward brings money back" : "still broke");
     StartRound();
-    UiController::Money = 45;
+    RoundOf(*engine_).uiController.Money = 45;
     DragTo(0, 6);
     SceneObject* block = InHand();
     ASSERT_NE(block, nullptr);
     EXPECT_FLOAT_EQ(block->GetTransform().WorldScale().x, 4.5f);
     EXPECT_FLOAT_EQ(block->GetTransform().Position().x, 2.25f);
     Release(6);
-    EXPECT_DOUBLE_EQ(GameMain::lastCost, 70);
-    EXPECT_DOUBLE_EQ(UiController::Money, -25);
+    EXPECT_DOUBLE_EQ(RoundOf(*engine_).gameMain.lastCost, 70);
+    EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, -25);
     EXPECT_FLOAT_EQ(block->GetComponent<engine::RigidBody>()->Mass(), 3.0f) << "the half drag, not capped";
 
     Seconds(0.5);
-    if (moneyComesBack) UiController::Money = 10;
+    if (moneyComesBack) RoundOf(*engine_).uiController.Money = 10;
     Seconds(0.6);
-    EXPECT_NE(UiController::deadMessage, "You're broke") << "not before 1200 ms";
+    EXPECT_NE(RoundOf(*engine_).uiController.deadMessage, "You're broke") << "not before 1200 ms";
     Seconds(0.14);
-    EXPECT_EQ(UiController::deadMessage == "You're broke", !moneyComesBack);
+    EXPECT_EQ(RoundOf(*engine_).uiController.deadMessage == "You're broke", !moneyComesBack);
   }
 }
 
 TEST_F(GameRoundFixture, NoBlockWithoutMoneyAndTheLastCentBuysAThinOne) {
   StartRound();
-  UiController::Money = 0;
+  RoundOf(*engine_).uiController.Money = 0;
   DragTo(0, 3);
   EXPECT_EQ(InHand(), nullptr);
-  EXPECT_TRUE(GameMain::canCreateNewCube);
+  EXPECT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube);
   EXPECT_EQ(Game().startPosition, -2000.0f);
   Release(3);
 
-  UiController::Money = 0.01;
+  RoundOf(*engine_).uiController.Money = 0.01;
   DragTo(0, 3);
   ASSERT_NE(InHand(), nullptr);
   EXPECT_FLOAT_EQ(InHand()->GetTransform().WorldScale().x, 0.001f);
@@ -406,7 +407,7 @@ TEST_F(GameRoundFixture, TapsAndLeftDragsAreThrownAwayForFree) {
   EXPECT_EQ(tapped->GetTransform().LocalScale().x, 0.0f);
   Release(0);
   EXPECT_FALSE(tapped) << "destroyed";
-  EXPECT_TRUE(GameMain::canCreateNewCube);
+  EXPECT_TRUE(RoundOf(*engine_).gameMain.canCreateNewCube);
   PointerAt(0.5f, true);
   ASSERT_NE(InHand(), nullptr) << "the next press starts a block at once";
 
@@ -420,9 +421,9 @@ TEST_F(GameRoundFixture, TapsAndLeftDragsAreThrownAwayForFree) {
   EXPECT_FALSE(dragged);
   EXPECT_EQ(InHand(), nullptr);
 
-  EXPECT_EQ(UiController::Money, 1000.0);
+  EXPECT_EQ(RoundOf(*engine_).uiController.Money, 1000.0);
   EXPECT_EQ(Game().currentCubeColor, next) << "no colour step without a drop";
-  EXPECT_EQ(GameMain::hight, 4.0f);
+  EXPECT_EQ(RoundOf(*engine_).gameMain.hight, 4.0f);
 }
 
 TEST_F(GameRoundFixture, APressHeldWhileTheBlockFallsStartsTheNextOneAfterTheLanding) {
@@ -432,7 +433,7 @@ TEST_F(GameRoundFixture, APressHeldWhileTheBlockFallsStartsTheNextOneAfterTheLan
   PointerAt(-2, true);
   PointerAt(-1, true);
   EXPECT_EQ(InHand(), nullptr) << "still waiting for the landing";
-  GameMain::canCreateNewCube = true;  // what a landing does
+  RoundOf(*engine_).gameMain.canCreateNewCube = true;  // what a landing does
   PointerAt(-1, true);
   ASSERT_NE(InHand(), nullptr);
   EXPECT_FLOAT_EQ(Game().startPosition, -1.0f);
@@ -458,7 +459,7 @@ TEST_F(GameRoundFixture, MeterSignAdvancesInStepsOf25Metres) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stackHeight);
     StartRound();
-    GameMain::Blockhight = c.stackHeight;
+    RoundOf(*engine_).gameMain.Blockhight = c.stackHeight;
     Frames(c.frames);
     SceneObject& sign = Object("MeterText");
     EXPECT_EQ(sign.ActiveSelf(), c.shown);
@@ -487,7 +488,7 @@ TEST_F(GameRoundFixture, OnAHandheldTheTouchDrawsTheBlock) {
   in.SetTouches({});
   Frames(1);
   EXPECT_EQ(InHand(), nullptr);
-  EXPECT_DOUBLE_EQ(UiController::Money, 955);
+  EXPECT_DOUBLE_EQ(RoundOf(*engine_).uiController.Money, 955);
 }
 
 // ---- The scene ----
@@ -532,13 +533,13 @@ TEST_F(GameRoundFixture, PortraitKeepsTheLandingZoneUnderTheThumb) {
     engine_->GetInput().screenHeight = h;
     engine_->LoadScene("Game");  // the scene's own camera
     engine_->Frame(kDt);
-    BaseController::speed = 0;
+    RoundOf(*engine_).baseController.speed = 0;
     engine::Camera* camera = Object("MainCamera").GetComponent<engine::Camera>();
     auto* rise = Object("MainCamera").GetComponent<CameraAnimtionHelper>();
     for (int landed = 0; landed < 12; ++landed) {
       float minX, minY, maxX, maxY;
       camera->VisibleRect(minX, minY, maxX, maxY);
-      const float top = GameMain::Blockhight + 0.25f;
+      const float top = RoundOf(*engine_).gameMain.Blockhight + 0.25f;
       const float share = (maxY - top) / (maxY - minY);
       EXPECT_GE(share, 0.55f) << landed;
       EXPECT_LE(share, 0.70f) << landed;
@@ -548,7 +549,7 @@ TEST_F(GameRoundFixture, PortraitKeepsTheLandingZoneUnderTheThumb) {
       const engine::Transform& base = Object("Base").GetTransform();
       EXPECT_GT(base.Position().y - base.WorldScale().y * 0.5f, minY) << "the base stands on screen";
       // A landing: the stack grows a block and the camera rises with it.
-      GameMain::Blockhight += 0.5f;
+      RoundOf(*engine_).gameMain.Blockhight += 0.5f;
       rise->MoveUp();
       Frames(40);
     }
@@ -569,7 +570,7 @@ TEST_F(GameRoundFixture, TheMeterSignIsWholeOnScreenAndClearOfTheTower) {
         engine_->GetInput().screenHeight = h;
         engine_->LoadScene("Game");
         engine_->Frame(kDt);
-        BaseController::speed = 0;
+        RoundOf(*engine_).baseController.speed = 0;
         engine::Transform& base = Object("Base").GetTransform();
         base.SetPosition({baseX, base.Position().y, 0});
         engine::Transform& top = Object("StartBlock").GetTransform();

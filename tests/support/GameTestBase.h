@@ -1,6 +1,6 @@
 // Shared set-up for tests that run the game's scenes headless: a throw-away
-// data folder, every class-wide field back to its initial value, and an
-// engine with both scenes registered.
+// data folder, no record in memory, and a new engine (and with it a new round
+// and session state) with both scenes registered.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ class GameTestBase : public ::testing::Test {
     dataDir_ = folder_->Path();
     dataFolder_.emplace(dataDir_);
     seed_.emplace(seedValue_);
-    ResetGameClassState();
+    MenueMain::ResetClassState();
     engine::Log::ClearRecent();
     engine::UrlOpener::ClearRequests();
     engine_ = std::make_unique<engine::Engine>();

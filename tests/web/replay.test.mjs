@@ -19,6 +19,7 @@ after(async () => { await server.close(); });
 const isPlayOrange = (r, g, b) => r > 225 && g > 110 && g < 175 && b < 90;
 const landed = (d) => d.state['UiController.HPoints'] || 0;
 const roundOver = (d) => (object(d, 'Canvas/HudSafe/LostPopup') || {}).active === true;
+const baseX = (d) => ((object(d, 'Base') || {}).pos || [99])[0];
 
 function firstDifference(a, b) {
   let at = 0;
@@ -41,11 +42,20 @@ test('a round played by touch in the page plays back on the desktop to the same 
     await waitFrames(page, 20);
     const {width, height} = page.viewportSize();
     // Blocks of varied widths, dropped wherever the base happens to be, until the round ends.
-    for (let i = 0; i < 60 && !roundOver(d); ++i) {
-      const before = landed(d);
-      const half = 0.12 + 0.3 * ((i * 7) % 10) / 10;
-      await finger.drag(width * (0.5 - half), height * 0.3, width * (0.5 + half), height * 0.32);
-      d = await waitForDump(page, (x) => landed(x) > before || roundOver(x), 'a landing or the end');
+    // The first block of a round is dropped as the base passes the middle, the
+    // rest wherever it happens to be. A first block that misses all the same
+    // ends that round: the next is played, and the replay holds both.
+    for (let round = 0; round < 3; ++round) {
+      for (let i = 0; i < 60 && !roundOver(d); ++i) {
+        const before = landed(d);
+        if (before === 0) d = await waitForDump(page, (x) => Math.abs(baseX(x)) < 0.8, 'the base in the middle', 30000);
+        const half = 0.12 + 0.3 * ((i * 7) % 10) / 10;
+        await finger.drag(width * (0.5 - half), height * 0.3, width * (0.5 + half), height * 0.32);
+        d = await waitForDump(page, (x) => landed(x) > before || roundOver(x), 'a landing or the end');
+      }
+      if (landed(d) > 0) break;
+      await page.evaluate(() => window.tower.script('click AgainButton\nwait 20'));
+      d = await waitForDump(page, (x) => !roundOver(x), 'the next round');
     }
     assert.ok(roundOver(d), 'the round ended');
     assert.ok(landed(d) > 0, 'blocks landed');

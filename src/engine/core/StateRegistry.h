@@ -1,4 +1,5 @@
-// Class-wide game state that dumps show: each entry renders its value as JSON.
+// Game state that dumps show under "Class.field" names: each entry reads its
+// value from the engine being dumped and renders it as JSON.
 #pragma once
 
 #include <functional>
@@ -7,9 +8,12 @@
 
 namespace engine {
 
+class Engine;
+
 class StateRegistry {
  public:
-  using Reader = std::function<std::string()>;
+  // Reads the value from the engine whose state is dumped.
+  using Reader = std::function<std::string(const Engine&)>;
   static void Register(const std::string& name, Reader reader);
   static const std::map<std::string, Reader>& All();
 };

@@ -17,13 +17,14 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
 
 TEST(FadeInWindow, InputDuringTheFadeCountsOnce) {
   const std::string dir = ::testing::TempDir() + "tower-sdl-fade-data";
   std::filesystem::remove_all(dir);
   engine::DataDirectory::SetOverride(dir);
   engine::Preferences::Reload();
-  ResetGameClassState();
+  MenueMain::ResetClassState();
   engine::Random::SetProcessSeed(5);
   {
     engine::Engine engine;
@@ -43,8 +44,8 @@ TEST(FadeInWindow, InputDuringTheFadeCountsOnce) {
     EXPECT_FALSE(runner->Failed()) << runner->Error();
     ASSERT_EQ(engine.CurrentScene().Name(), "Game");
     EXPECT_LT(gameFrames, 12) << "all of it within a fifth of a second at 60 Hz";
-    EXPECT_DOUBLE_EQ(GameMain::lastCost, 45) << "one block, two units wide";
-    EXPECT_DOUBLE_EQ(UiController::Money, 955) << "charged once";
+    EXPECT_DOUBLE_EQ(RoundOf(engine).gameMain.lastCost, 45) << "one block, two units wide";
+    EXPECT_DOUBLE_EQ(RoundOf(engine).uiController.Money, 955) << "charged once";
     EXPECT_FALSE(engine.CurrentScene().FindWithTag("LevelObject").empty());
     EXPECT_EQ(engine.CurrentScene().FindWithTag("LevelObject").size(), 1u);
   }

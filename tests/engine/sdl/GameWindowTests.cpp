@@ -21,6 +21,7 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
 
 namespace {
 
@@ -40,15 +41,13 @@ struct ScreenRect {
 class GameInWindow : public ::testing::Test {
  protected:
   void SetUp() override { NewRound(); }
-  // A fresh engine and process state, with the round scene requested.
+  // A fresh engine (and with it a fresh round state), with the round scene requested.
   void NewRound() {
     const std::string dir = ::testing::TempDir() + "tower-sdl-game-data";
     std::filesystem::remove_all(dir);
     engine::DataDirectory::SetOverride(dir);
     engine::Preferences::Reload();
     MenueMain::ResetClassState();
-    GameMain::ResetClassState();
-    UiController::ResetClassState();
     engine::Random::SetProcessSeed(11);
     engine_ = std::make_unique<engine::Engine>();
     RegisterScenes(*engine_);
@@ -120,10 +119,10 @@ constexpr const char* kDropOnTheTower =
 TEST_F(GameInWindow, TheDroppedBlockShowsItsColourWhereItLanded) {
   const Picture pic = Play(kDropOnTheTower, 140);
   ASSERT_GT(pic.width, 0);
-  ASSERT_TRUE(UiController::deadMessage.empty()) << UiController::deadMessage;
-  engine::SceneObject* block = GameMain::oldcube_o.Get();
+  ASSERT_TRUE(RoundOf(*engine_).uiController.deadMessage.empty()) << RoundOf(*engine_).uiController.deadMessage;
+  engine::SceneObject* block = RoundOf(*engine_).gameMain.oldcube_o.Get();
   ASSERT_NE(block, nullptr);
-  ASSERT_GT(UiController::HPoints, 0) << "the block should have landed on the tower";
+  ASSERT_GT(RoundOf(*engine_).uiController.HPoints, 0) << "the block should have landed on the tower";
   const engine::Renderer* r = block->GetComponent<engine::Renderer>();
   ASSERT_TRUE(r && r->DrawMaterial());
 
@@ -173,7 +172,7 @@ TEST_F(GameInWindow, TheHudDrawsTheMoneyText) {
 TEST_F(GameInWindow, AMissShowsTheLostPopup) {
   // Drawn far to the right of the tower, the block falls past it.
   const Picture pic = Play("wait 20\npressw 7.2\nmovew 7.8\nmovew 8.2\nrelease\nwait 200\n", 240);
-  ASSERT_EQ(UiController::deadMessage, GameMain::deadMessages[0]);
+  ASSERT_EQ(RoundOf(*engine_).uiController.deadMessage, GameMain::deadMessages[0]);
   UiController* hud = Hud();
   ASSERT_TRUE(hud && hud->lostPopup_o.Get() && hud->deadMessage_t.Get());
   engine::SceneObject& popup = *hud->lostPopup_o.Get();

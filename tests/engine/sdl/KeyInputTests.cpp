@@ -173,3 +173,42 @@ TEST(KeyInput, OnATouchScreenTheKeyPointerIsAFinger) {
 }
 
 }  // namespace
+
+// A pad plugged in while the game runs is opened and plays; pulled out while
+// its A is held, it is closed and the press is let go. SDL's virtual joystick
+// stands in for the hardware, with the events SDL itself sends for it.
+TEST(KeyInput, APadPluggedInWhilePlayingIsOpenedAndPullingItOutLetsGo) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  Field f;
+  if (!f.keys.StartPads()) GTEST_SKIP() << "this SDL has no game-controller subsystem";
+  // Drains SDL's queue into the game, as the front end's loop does.
+  const auto pump = [&] {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) f.keys.Handle(e);
+  };
+  pump();
+  ASSERT_EQ(f.keys.PadCount(), 0u);
+
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  pump();
+  ASSERT_EQ(f.keys.PadCount(), 1u) << "the pad plugged in is opened";
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_NE(stick, nullptr);
+
+  f.Frame(true);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickUpdate();
+  pump();
+  f.Frame(true);
+  EXPECT_TRUE(f.in.MouseButton(0)) << "its A presses on the field";
+
+  SDL_JoystickDetachVirtual(index);
+  pump();
+  EXPECT_EQ(f.keys.PadCount(), 0u) << "the pad pulled out is closed";
+  f.Frame(true, true);
+  EXPECT_FALSE(f.in.MouseButton(0)) << "what it held is let go";
+  f.keys.ClosePads();
+}

@@ -26,6 +26,7 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "state/RoundState.h"
 #include "support/Catalogue.h"
 
 namespace {
@@ -129,7 +130,7 @@ class TextFitInWindow : public ::testing::Test {
     dir_ = dir;
     engine::DataDirectory::SetOverride(dir);
     engine::Preferences::Reload();
-    ResetGameClassState();
+    MenueMain::ResetClassState();
     engine::Notice::Clear();
     MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
     MenueMain::gameData->gold = 1234567;
@@ -214,12 +215,12 @@ TEST_P(TextFitInEveryLanguage, EveryLabelFitsItsBoxOnEveryScreenAndShape) {
       if (frame == 50) e.RequestPause(false);
       if (frame == 60) {
         // A long round, with the streak bonus and a new best.
-        UiController::HPoints = 4321;
-        GoldTexController::x5Sore = 340;
-        GameMain::GameOver(1);
+        RoundOf(e).uiController.HPoints = 4321;
+        RoundOf(e).goldTexController.x5Sore = 340;
+        RoundOf(e).GameOver(1);
       }
     });
-    ASSERT_TRUE(UiController::RoundOver()) << what << ": the round did not end";
+    ASSERT_TRUE(RoundOf(*engine_).RoundOver()) << what << ": the round did not end";
     EXPECT_TRUE(shown("BonusLine")) << what << ": the results were not counted up";
     EXPECT_TRUE(shown("NewHighscore")) << what << ": no new best";
 

@@ -11,6 +11,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Ui.h"
+#include "persistence/MenueMain.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(FocusRingInWindow, DrawnRoundTheFocusedControlAtEveryShape) {
     std::filesystem::remove_all(dir);
     engine::DataDirectory::SetOverride(dir);
     engine::Preferences::Reload();
-    ResetGameClassState();
+    MenueMain::ResetClassState();
     engine::sdl::WindowOptions options;
     options.width = s.w;
     options.height = s.h;

@@ -13,6 +13,7 @@
 #include "engine/ui/Ui.h"
 #include "hud/UiController.h"
 #include "persistence/MenueMain.h"
+#include "state/RoundState.h"
 #include "support/GameTestBase.h"
 
 using engine::NavAction;
@@ -156,7 +157,7 @@ TEST_F(MenuKeysTest, BackResumesFromPauseOnceAndLeavesTheResultsToTheLobby) {
   Nav({NavAction::Press});
   EXPECT_FALSE(engine_->Paused());
   Step(5);
-  ASSERT_TRUE(UiController::RoundOver());
+  ASSERT_TRUE(RoundOf(*engine_).RoundOver());
   ASSERT_TRUE(Shown("LostPopup"));
   EXPECT_NE(Focused(), "") << "the results offer their buttons to the keys";
   Nav({NavAction::Back});
