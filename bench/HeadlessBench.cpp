@@ -240,7 +240,13 @@ void BM_Round1000(benchmark::State& state) {
 BENCHMARK(BM_Round1000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
 
 struct SaveRig {
-  SaveRig() : process("save") { MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 4); }
+  // The record of the lobby's first run: eight designs and four backgrounds, counted with their empty ends.
+  SaveRig() : process("save") {
+    using Assets::GameDatas;
+    const savedrecord::ItemKind kinds[] = {{&GameDatas::buyedDesigns, &GameDatas::selectedMaterilaIndex, 8},
+                                           {&GameDatas::buyedBackgrounds, &GameDatas::selectedBackgroundIndex, 4}};
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(kinds);
+  }
   bench::GameProcess process;
 };
 

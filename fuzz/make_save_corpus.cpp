@@ -30,6 +30,15 @@ bool Write(const std::string& dir, const std::string& name, const Data& d) {
   return static_cast<bool>(out);
 }
 
+// A first-run record with this many designs and backgrounds.
+Assets::GameDatas FirstRun(int designs, int backgrounds) {
+  using Assets::GameDatas;
+  const savedrecord::ItemKind kinds[] = {
+      {&GameDatas::buyedDesigns, &GameDatas::selectedMaterilaIndex, designs},
+      {&GameDatas::buyedBackgrounds, &GameDatas::selectedBackgroundIndex, backgrounds}};
+  return *MenueMain::NewFirstRunRecord(kinds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,7 +49,7 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::vector<std::pair<std::string, Data>> files;
 
-  Assets::GameDatas record = *MenueMain::NewFirstRunRecord(8, 3);
+  Assets::GameDatas record = FirstRun(8, 3);
   const Data firstRun = formatter.Serialize(record);
   files.emplace_back("valid-first-run.dat", firstRun);
 
@@ -55,7 +64,7 @@ int main(int argc, char** argv) {
 
   files.emplace_back("valid-nothing-filled.dat", formatter.Serialize(Assets::GameDatas{}));
 
-  Assets::GameDatas rich = *MenueMain::NewFirstRunRecord(40, 9);
+  Assets::GameDatas rich = FirstRun(40, 9);
   rich.gold = -5000;
   rich.hightScore = 123456;
   rich.selectedMaterilaIndex = 39;

@@ -14,6 +14,7 @@
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
+#include "lobby/ShopKinds.h"
 #include "persistence/MenueMain.h"
 #include "round/Spoken.h"
 #include "state/SessionState.h"
@@ -95,22 +96,65 @@ void LobbyUiController::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(hightScore_t);
   m.Remap(saveNotice_o);
   m.Remap(effectToggles);
+  for (Room& r : rooms_) {
+    m.Remap(r.panel);
+    m.Remap(r.chooser);
+    m.Remap(r.preview1);
+    m.Remap(r.preview2);
+    m.Remap(r.locker1);
+    m.Remap(r.locker2);
+    m.Remap(r.select1);
+    m.Remap(r.select2);
+    m.Remap(r.messageRow);
+  }
 }
 
 // ---- Start-up ----
 
+LobbyUiController::LobbyUiController() : rooms_(shop::Kinds().size()) {}
+
+LobbyUiController::Shop LobbyUiController::ShopOf(std::size_t kind) {
+  const shop::Kind& k = shop::Kinds()[kind];
+  Room& room = rooms_.at(kind);
+  auto at = [this](auto field, auto& own) -> auto& { return field ? this->*field : own; };
+  const shop::Fields& f = k.fields;
+  return {k,
+          at(f.panel, room.panel),
+          at(f.items, room.items),
+          at(f.cost, room.cost),
+          at(f.chooser, room.chooser),
+          at(f.preview1, room.preview1),
+          at(f.preview2, room.preview2),
+          at(f.locker1, room.locker1),
+          at(f.locker2, room.locker2),
+          at(f.select1, room.select1),
+          at(f.select2, room.select2),
+          at(f.messageRow, room.messageRow)};
+}
+
+std::vector<savedrecord::ItemKind> LobbyUiController::ItemKinds() {
+  std::vector<savedrecord::ItemKind> kinds;
+  for (std::size_t i = 0; i < shop::Kinds().size(); ++i) {
+    const shop::Kind& k = shop::Kinds()[i];
+    if (k.owned && k.selected) kinds.push_back({k.owned, k.selected, static_cast<int>(ShopOf(i).items.size())});
+  }
+  return kinds;
+}
+
 void LobbyUiController::OnCreate() {
-  const int designCount = static_cast<int>(materials.size());
-  const int backgroundCount = static_cast<int>(backgrounds.size());
-  const bool firstRun = MenueMain::EnsureRecord(designCount, backgroundCount);
+  const bool firstRun = MenueMain::EnsureRecord(ItemKinds());
   showSaveNotice_ = !firstRun && MenueMain::recoveredFromUnreadableSave;
 }
 
 void LobbyUiController::OnFirstFrame() {
   if (versionText_t) versionText_t->text = engine::Tr("version: ") + engine::AppVersion();
-  if (designeSelection_SL) designeSelection_SL->SetMaxValue(static_cast<float>(materials.size() / 2) - 1.0f);
-  desingCost = DesignCosts();
-  backgroundCost = BackgroundCosts();
+  for (std::size_t i = 0; i < shop::Kinds().size(); ++i) {
+    if (shop::Kinds()[i].style != shop::Style::Pages) continue;
+    const Shop s = ShopOf(i);
+    // The last whole pair: with an odd count the last item is never shown.
+    if (s.chooser) s.chooser->SetMaxValue(static_cast<float>(s.items.size() / 2) - 1.0f);
+    s.cost = s.kind.prices();
+  }
 
   const auto& data = MenueMain::gameData;
   if (hightScore_t && data) {
@@ -137,15 +181,6 @@ void LobbyUiController::OpenPrivacy() { engine::UrlOpener::Open(PrivacyUrl()); }
 
 // ---- Showcases ----
 
-LobbyUiController::Showcase LobbyUiController::Designs() {
-  return {designeSelection_SL, materials, type1Cube, type2Cube, Locker1, Locker2, type1_B, type2_B, desingCost, true};
-}
-
-LobbyUiController::Showcase LobbyUiController::Backgrounds() {
-  return {backgroundSelection_Sl, backgrounds,       type1BigCube,      type2BigCube,   backgroundLocker1,
-          backgroundLocker2,      backgroundType1_B, backgroundType2_B, backgroundCost, false};
-}
-
 // The chooser's value picks the pair: truncated toward zero, so 1.9 is page 1.
 int LobbyUiController::FirstOfPair(const engine::Handle<engine::Slider>& chooser) const {
   const float v = chooser ? chooser->Value() : 0.0f;
@@ -153,32 +188,45 @@ int LobbyUiController::FirstOfPair(const engine::Handle<engine::Slider>& chooser
   return static_cast<int>(page) * 2;
 }
 
-void LobbyUiController::LoadDesignShop() {
-  hue = 0.5f;
-  Show(type1Cube, true);
-  Show(type2Cube, true);
-  SwitchDesigne();
+std::optional<std::size_t> LobbyUiController::OpenKind() const {
+  for (std::size_t i = 0; i < shop::Kinds().size(); ++i) {
+    const shop::Field<ObjectRef> panel = shop::Kinds()[i].fields.panel;
+    if (Shown(panel ? this->*panel : rooms_.at(i).panel)) return i;
+  }
+  return std::nullopt;
 }
 
-void LobbyUiController::DeloadDesigneShop() {
-  Show(type1Cube, false);
-  Show(type2Cube, false);
+void LobbyUiController::OpenShop(std::size_t kind) {
+  const Shop s = ShopOf(kind);
+  if (s.kind.style == shop::Style::Switches) {
+    LoadEffectShop();
+    ShowEffectStates();
+    return;
+  }
+  if (s.kind.look.painted) hue = 0.5f;
+  Show(s.preview1, true);
+  Show(s.preview2, true);
+  ShowPage(kind);
 }
 
-void LobbyUiController::LoadBackgroundShop() {
-  Show(type1BigCube, true);
-  Show(type2BigCube, true);
-  SwitchBackground();
+void LobbyUiController::CloseShop(std::size_t kind) {
+  const Shop s = ShopOf(kind);
+  if (s.kind.style != shop::Style::Pages) return;
+  Show(s.preview1, false);
+  Show(s.preview2, false);
 }
 
-void LobbyUiController::DeloadBackgroundShop() {
-  Show(type1BigCube, false);
-  Show(type2BigCube, false);
-}
+void LobbyUiController::LoadDesignShop() { OpenShop(shop::kDesigns); }
 
-void LobbyUiController::SwitchDesigne() { ShowPair(Designs()); }
+void LobbyUiController::DeloadDesigneShop() { CloseShop(shop::kDesigns); }
 
-void LobbyUiController::SwitchBackground() { ShowPair(Backgrounds()); }
+void LobbyUiController::LoadBackgroundShop() { OpenShop(shop::kBackgrounds); }
+
+void LobbyUiController::DeloadBackgroundShop() { CloseShop(shop::kBackgrounds); }
+
+void LobbyUiController::SwitchDesigne() { ShowPage(shop::kDesigns); }
+
+void LobbyUiController::SwitchBackground() { ShowPage(shop::kBackgrounds); }
 
 void LobbyUiController::PaintPreview(engine::SceneObject& preview, const std::shared_ptr<engine::Material>& material,
                                      int index, engine::Color& current) {
@@ -192,8 +240,11 @@ void LobbyUiController::PaintPreview(engine::SceneObject& preview, const std::sh
   own.color = current;
 }
 
-void LobbyUiController::ShowPair(const Showcase& s) {
+void LobbyUiController::ShowPage(std::size_t kind) {
+  const Shop s = ShopOf(kind);
+  if (s.kind.style != shop::Style::Pages) return;
   auto& data = MenueMain::gameData;
+  const bool painted = s.kind.look.painted;
   const int first = FirstOfPair(s.chooser);
   const int second = first + 1;
 
@@ -204,13 +255,13 @@ void LobbyUiController::ShowPair(const Showcase& s) {
     const std::shared_ptr<engine::Material>& material = At(s.items, first);
     if (!material) throw std::runtime_error("the first item of a pair has no material");
     if (s.preview1) {
-      if (s.designs) {
+      if (painted) {
         PaintPreview(*s.preview1, material, first, currentType1Color);
       } else if (auto* r = s.preview1->GetComponent<engine::Renderer>()) {
         r->SetSharedMaterial(material);
       }
     }
-    const bool owned = At(Flags(s.designs ? data->buyedDesigns : data->buyedBackgrounds), first) != 0;
+    const bool owned = At(Flags((*data).*s.kind.owned), first) != 0;
     Show(s.locker1, !owned);
     if (!owned && s.locker1)
       SetLabel(*s.locker1, engine::Tr("Cost: ") + engine::FormatNumber(At(s.cost, first), kLockerPricePattern));
@@ -230,10 +281,10 @@ void LobbyUiController::ShowPair(const Showcase& s) {
     if (!material) {
       Show(s.preview2, false);
       if (s.select2) s.select2->GetObject().SetActive(false);
-    } else if (s.designs && s.preview2) {
+    } else if (painted && s.preview2) {
       PaintPreview(*s.preview2, material, second, currentType2Color);
     }
-    if (At(Flags(s.designs ? data->buyedDesigns : data->buyedBackgrounds), second) != 0) {
+    if (At(Flags((*data).*s.kind.owned), second) != 0) {
       Show(s.locker2, false);
     } else if (material) {
       Show(s.locker2, true);
@@ -247,24 +298,18 @@ void LobbyUiController::ShowPair(const Showcase& s) {
     Show(s.preview2, false);
   }
 
-  if (s.designs) {
-    SwitchDesigneType(0);
-  } else {
-    SwitchBackgroundType(0);
-  }
+  SelectItem(kind, 0);
 }
 
-void LobbyUiController::SwitchDesigneType(int changeTo_l) {
+void LobbyUiController::SwitchDesigneType(int changeTo_l) { SelectItem(shop::kDesigns, changeTo_l); }
+
+void LobbyUiController::SwitchBackgroundType(int changeTo_l) { SelectItem(shop::kBackgrounds, changeTo_l); }
+
+void LobbyUiController::SelectItem(std::size_t kind, int changeTo_l) {
   if (!MenueMain::gameData) return;
-  SelectType(Designs(), MenueMain::gameData->selectedMaterilaIndex, changeTo_l);
-}
-
-void LobbyUiController::SwitchBackgroundType(int changeTo_l) {
-  if (!MenueMain::gameData) return;
-  SelectType(Backgrounds(), MenueMain::gameData->selectedBackgroundIndex, changeTo_l);
-}
-
-void LobbyUiController::SelectType(const Showcase& s, std::int32_t& selected, int changeTo_l) {
+  const Shop s = ShopOf(kind);
+  if (!s.kind.selected) return;
+  std::int32_t& selected = (*MenueMain::gameData).*s.kind.selected;
   const int first = FirstOfPair(s.chooser);
   switch (changeTo_l) {
     case 0:
@@ -300,70 +345,74 @@ engine::Color LobbyUiController::NewColor(engine::Color color_l, float hue_l) {
 void LobbyUiController::OnFixedStep() {
   if (gold_t && MenueMain::gameData) gold_t->text = engine::FormatNumber(MenueMain::gameData->gold, "### ### ### ##0");
 
-  if (!Shown(type1Cube)) return;
-  if (--CounterToNextColor != 0) return;
-  CounterToNextColor = switchToNewColorCounter;
-  auto paint = [](const ObjectRef& preview, engine::Color c) {
-    if (auto* r = preview->GetComponent<engine::Renderer>()) r->OwnMaterial().color = c;
-  };
-  currentType1Color = NewColor(currentType1Color, 2);
-  paint(type1Cube, currentType1Color);
-  if (Shown(type2Cube)) {
-    currentType2Color = NewColor(currentType2Color, 2);
-    paint(type2Cube, currentType2Color);
+  // The painted previews walk along the hue while the first is shown; hidden, the count stands still.
+  for (std::size_t i = 0; i < shop::Kinds().size(); ++i) {
+    if (!shop::Kinds()[i].look.painted) continue;
+    const Shop s = ShopOf(i);
+    if (!Shown(s.preview1)) continue;
+    if (--CounterToNextColor != 0) continue;
+    CounterToNextColor = switchToNewColorCounter;
+    auto paint = [](const ObjectRef& preview, engine::Color c) {
+      if (auto* r = preview->GetComponent<engine::Renderer>()) r->OwnMaterial().color = c;
+    };
+    currentType1Color = NewColor(currentType1Color, 2);
+    paint(s.preview1, currentType1Color);
+    if (Shown(s.preview2)) {
+      currentType2Color = NewColor(currentType2Color, 2);
+      paint(s.preview2, currentType2Color);
+    }
   }
 }
 
 // ---- Purchases and effects ----
 
+std::int32_t LobbyUiController::PriceInShop(std::size_t kind, int typ_l) {
+  const Shop s = ShopOf(kind);
+  if (s.kind.style == shop::Style::Switches) return At(*s.kind.namedPrices, typ_l);
+  return At(s.cost, FirstOfPair(s.chooser) + (typ_l == 2 ? 1 : 0));
+}
+
 void LobbyUiController::BuyCheckQuestion(int typ_l) {
   toBuyedTyp = typ_l;
   Show(buyChekPanal_o, true);
 
-  const bool designShop = Shown(designShop_o);
-  const bool effectShop = Shown(effectShop_o);
-  const bool backgroundShop = Shown(backgroundShop_o);
-  const int k = typ_l == 2 ? 2 : 1;  // items are numbered from 1 for the player
+  const std::optional<std::size_t> open = OpenKind();
   const int offset = typ_l == 2 ? 1 : 0;
-  try {
-    std::string rest;
-    if (designShop) {
-      rest = engine::PlainInteger(static_cast<std::int64_t>(FirstOfPair(designeSelection_SL)) + k);
-    } else if (effectShop) {
-      rest = engine::Tr(At(effectNames, typ_l));
-    } else {
-      rest = engine::PlainInteger(static_cast<std::int64_t>(FirstOfPair(backgroundSelection_Sl)) + k);
-    }
-    const char* question = designShop   ? engine::Tr("Do you really want to buy Desing_{0}?")
-                           : effectShop ? engine::Tr("Do you really want to buy the effect {0}?")
-                                        : engine::Tr("Do you really want to buy background {0}?");
-    if (buyChekPanalQuestion_t) buyChekPanalQuestion_t->text = engine::Fill(question, rest);
-
-    // A later open shop overrides an earlier one; with no shop open the price stays as it was.
-    auto showPrice = [&](std::int32_t price) {
+  if (open) {
+    const Shop s = ShopOf(*open);
+    try {
+      // Items are numbered from 1 for the player; effects go by their names.
+      const std::string rest =
+          s.kind.style == shop::Style::Switches
+              ? std::string(engine::Tr(At(*s.kind.names, typ_l)))
+              : engine::PlainInteger(static_cast<std::int64_t>(FirstOfPair(s.chooser)) + offset + 1);
+      if (buyChekPanalQuestion_t) buyChekPanalQuestion_t->text = engine::Fill(engine::Tr(s.kind.question), rest);
+      const std::int32_t price = PriceInShop(*open, typ_l);
       if (buyChekPanalPrice_t)
         buyChekPanalPrice_t->text = engine::Tr("Cost: ") + engine::FormatNumber(price, kQuestionPricePattern);
-    };
-    if (designShop) showPrice(At(desingCost, FirstOfPair(designeSelection_SL) + offset));
-    if (effectShop) showPrice(At(effectCost, typ_l));
-    if (backgroundShop) showPrice(At(backgroundCost, FirstOfPair(backgroundSelection_Sl) + offset));
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("buy question: ") + e.what());
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("buy question: ") + e.what());
+    }
   }
-  DressBuyQuestion(designShop, backgroundShop, offset);
+  DressBuyQuestion(open, offset);
 }
 
-void LobbyUiController::DressBuyQuestion(bool designShop, bool backgroundShop, int offset) {
+void LobbyUiController::DressBuyQuestion(std::optional<std::size_t> kind, int offset) {
   // What is being bought, as its showcase shows it, and how much gold is still missing.
   std::shared_ptr<engine::Material> item;
   std::int64_t price = -1;
-  const int index = FirstOfPair(designShop ? designeSelection_SL : backgroundSelection_Sl) + offset;
-  const MaterialList& list = designShop ? materials : backgrounds;
-  const std::vector<std::int32_t>& costs = designShop ? desingCost : backgroundCost;
-  if ((designShop || backgroundShop) && index >= 0) {
-    const auto i = static_cast<std::size_t>(index);
-    if (i < list.size()) item = list[i];
-    if (i < costs.size()) price = costs[i];
+  int index = -1;
+  const Assets::GameDatas* data = MenueMain::gameData.get();
+  const std::optional<Assets::OwnedFlags>* flags = nullptr;
+  if (kind && shop::Kinds()[*kind].style == shop::Style::Pages) {
+    const Shop s = ShopOf(*kind);
+    index = FirstOfPair(s.chooser) + offset;
+    if (index >= 0) {
+      const auto i = static_cast<std::size_t>(index);
+      if (i < s.items.size()) item = s.items[i];
+      if (i < s.cost.size()) price = s.cost[i];
+    }
+    if (data) flags = &((*data).*s.kind.owned);
   }
   if (engine::Image* picture = buyPicture_i.Get()) {
     picture->GetObject().SetActive(item != nullptr);
@@ -373,12 +422,9 @@ void LobbyUiController::DressBuyQuestion(bool designShop, bool backgroundShop, i
     }
   }
   if (engine::TextLabel* missing = buyMissing_t.Get()) {
-    const std::int64_t gold = MenueMain::gameData ? MenueMain::gameData->gold : 0;
-    const bool owned = [&] {
-      if (!MenueMain::gameData || index < 0) return false;
-      const auto& flags = designShop ? MenueMain::gameData->buyedDesigns : MenueMain::gameData->buyedBackgrounds;
-      return flags && static_cast<std::size_t>(index) < flags->size() && (*flags)[static_cast<std::size_t>(index)] != 0;
-    }();
+    const std::int64_t gold = data ? data->gold : 0;
+    const bool owned = flags && *flags && index >= 0 && static_cast<std::size_t>(index) < (*flags)->size() &&
+                       (**flags)[static_cast<std::size_t>(index)] != 0;
     const bool short_ = price > gold && !owned;
     missing->GetObject().SetActive(short_);
     if (short_) {
@@ -392,8 +438,8 @@ void LobbyUiController::DressBuyQuestion(bool designShop, bool backgroundShop, i
 void LobbyUiController::Unlock() {
   auto& data = MenueMain::gameData;
   if (!data) return;
-  const bool designShop = Shown(designShop_o);
-  if (!designShop && !Shown(backgroundShop_o)) {
+  const std::optional<std::size_t> open = OpenKind();
+  if (!open || shop::Kinds()[*open].style != shop::Style::Pages) {
     // Effects are switched, not bought: confirming here only saves.
     MenueMain::SaveData();
     return;
@@ -405,19 +451,18 @@ void LobbyUiController::Unlock() {
     return;
   }
 
-  const int index = FirstOfPair(designShop ? designeSelection_SL : backgroundSelection_Sl) + (toBuyedTyp == 2 ? 1 : 0);
+  const Shop s = ShopOf(*open);
+  const int index = FirstOfPair(s.chooser) + (toBuyedTyp == 2 ? 1 : 0);
   try {
-    std::uint8_t& owned = At(Flags(designShop ? data->buyedDesigns : data->buyedBackgrounds), index);
-    const std::int32_t price = At(designShop ? desingCost : backgroundCost, index);
+    std::uint8_t& owned = At(Flags((*data).*s.kind.owned), index);
+    const std::int32_t price = At(s.cost, index);
     if (owned != 0) {
       // Already the player's: a second purchase would only take the gold again.
     } else if (data->gold < price) {
       PLayEventAnimation(0);
     } else {
       owned = 1;
-      const ObjectRef& locker =
-          toBuyedTyp == 1 ? (designShop ? Locker1 : backgroundLocker1) : (designShop ? Locker2 : backgroundLocker2);
-      Show(locker, false);
+      Show(toBuyedTyp == 1 ? s.locker1 : s.locker2, false);
       data->gold -= price;
       engine::AudioCues::Post("reward");
       PLayEventAnimation(1);
@@ -433,6 +478,7 @@ void LobbyUiController::Unlock() {
 
 void LobbyUiController::PLayEventAnimation(int type_l) {
   if (!canevas) return;
+  const std::optional<std::size_t> open = OpenKind();
   ObjectRef templ;
   std::string payText;
   engine::Vec2 at{};
@@ -444,12 +490,9 @@ void LobbyUiController::PLayEventAnimation(int type_l) {
     templ = payGoldTextEvent;
     duration = payGoldShowPeriode;
     at = {623, 377};
-    const int offset = toBuyedTyp == 2 ? 1 : 0;
     std::int32_t price = 0;
     try {
-      if (Shown(designShop_o)) price = At(desingCost, FirstOfPair(designeSelection_SL) + offset);
-      if (Shown(effectShop_o)) price = At(effectCost, toBuyedTyp);
-      if (Shown(backgroundShop_o)) price = At(backgroundCost, FirstOfPair(backgroundSelection_Sl) + offset);
+      if (open) price = PriceInShop(*open, toBuyedTyp);
     } catch (const std::exception& e) {
       engine::Log::Error(std::string("pay text: ") + e.what());
       return;
@@ -468,10 +511,9 @@ void LobbyUiController::PLayEventAnimation(int type_l) {
   if (auto* rect = clone->GetComponent<engine::RectTransform>()) {
     // Anchored on the open showcase's message row, clear of its controls; the
     // anchored position stays as given.
-    const engine::RectTransform* row =
-        type_l != 0 ? nullptr : (Shown(designShop_o) ? designMessageRow : backgroundMessageRow).Get();
+    const engine::RectTransform* row = type_l == 0 && open ? ShopOf(*open).messageRow.Get() : nullptr;
     const engine::Canvas* canvas = canevas->GetComponent<engine::Canvas>();
-    if (row && canvas && (Shown(designShop_o) || Shown(backgroundShop_o))) {
+    if (row && canvas) {
       engine::Vec2 centre, size;
       row->CanvasRect(centre, size);
       const engine::Vec2 room = canvas->CurrentSize();

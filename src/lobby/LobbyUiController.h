@@ -1,7 +1,9 @@
-// The lobby: makes sure the player's record exists, shows the two showcases
-// (designs and backgrounds, two items a page), sells items after a question,
-// and switches effects on and off. Every change to the record is saved at once.
+// The lobby: makes sure the player's record exists, shows the showcases of the
+// kinds it sells (lobby/ShopKinds: designs and backgrounds, two items a page),
+// sells items after a question, and switches effects on and off. Every change
+// to the record is saved at once.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/text/Language.h"
 #include "lobby/Catalogue.h"
+#include "persistence/RecordMembers.h"
 
 namespace engine {
 class Button;
@@ -22,6 +25,10 @@ class Slider;
 class TextLabel;
 class Toggle;
 }  // namespace engine
+
+namespace shop {
+struct Kind;
+}
 
 class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public LobbyUiControllerTables {
  public:
@@ -90,9 +97,40 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   engine::Handle<engine::RectTransform> designMessageRow;
   engine::Handle<engine::RectTransform> backgroundMessageRow;
 
+  LobbyUiController();
+
   // Start-up and the plain buttons.
   void OpenPrivacy();
   std::string PrivacyUrl() const;
+
+  // One kind's scene references, list and price table (`kind` is its row of
+  // shop::Kinds()): the fields above where the row names them, else the
+  // controller's own room for the kind.
+  struct Shop {
+    const shop::Kind& kind;
+    ObjectRef& panel;
+    MaterialList& items;
+    std::vector<std::int32_t>& cost;
+    engine::Handle<engine::Slider>& chooser;
+    ObjectRef& preview1;
+    ObjectRef& preview2;
+    ObjectRef& locker1;
+    ObjectRef& locker2;
+    engine::Handle<engine::Button>& select1;
+    engine::Handle<engine::Button>& select2;
+    engine::Handle<engine::RectTransform>& messageRow;
+  };
+  Shop ShopOf(std::size_t kind);
+  // The kinds as the record keeps them, counted by the lists of this lobby.
+  std::vector<savedrecord::ItemKind> ItemKinds();
+
+  // Every shop, by its row: what the scene's controls are bound to.
+  void OpenShop(std::size_t kind);
+  void CloseShop(std::size_t kind);
+  void ShowPage(std::size_t kind);
+  void SelectItem(std::size_t kind, int changeTo_l);
+  // The shop whose panel is shown (the first row's, should there be more).
+  std::optional<std::size_t> OpenKind() const;
 
   // Showcases.
   void LoadDesignShop();
@@ -125,29 +163,27 @@ class LobbyUiController : public engine::BehaviourOf<LobbyUiController>, public 
   void OnFixedStep() override;
 
  private:
-  // One showcase's fields, so designs and backgrounds share the pair logic.
-  struct Showcase {
-    engine::Handle<engine::Slider>& chooser;
-    MaterialList& items;
-    ObjectRef& preview1;
-    ObjectRef& preview2;
-    ObjectRef& locker1;
-    ObjectRef& locker2;
-    engine::Handle<engine::Button>& select1;
-    engine::Handle<engine::Button>& select2;
-    std::vector<std::int32_t>& cost;
-    bool designs;  // designs are tiled and coloured; backgrounds keep their materials' look
+  // Where a kind lives whose row names no fields of the controller.
+  struct Room {
+    ObjectRef panel;
+    MaterialList items;
+    std::vector<std::int32_t> cost;
+    engine::Handle<engine::Slider> chooser;
+    ObjectRef preview1, preview2, locker1, locker2;
+    engine::Handle<engine::Button> select1, select2;
+    engine::Handle<engine::RectTransform> messageRow;
   };
-  Showcase Designs();
-  Showcase Backgrounds();
-  void ShowPair(const Showcase& s);
+
   void PaintPreview(engine::SceneObject& preview, const std::shared_ptr<engine::Material>& material, int index,
                     engine::Color& current);
-  void SelectType(const Showcase& s, std::int32_t& selected, int changeTo_l);
   // Index of the first item of the pair that the chooser shows.
   int FirstOfPair(const engine::Handle<engine::Slider>& chooser) const;
-  void DressBuyQuestion(bool designShop, bool backgroundShop, int offset);
+  // The price of the item `typ_l` names in a shop (1 or 2 for a page, an effect's index), as the question and
+  // the pay text show it.
+  std::int32_t PriceInShop(std::size_t kind, int typ_l);
+  void DressBuyQuestion(std::optional<std::size_t> kind, int offset);
   static bool Shown(const ObjectRef& o);
 
+  std::vector<Room> rooms_;  // one per row of shop::Kinds()
   bool showSaveNotice_ = false;
 };

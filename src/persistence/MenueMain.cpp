@@ -109,27 +109,24 @@ std::shared_ptr<Assets::GameDatas> MenueMain::LoadData() {
   return nullptr;
 }
 
-std::shared_ptr<Assets::GameDatas> MenueMain::NewFirstRunRecord(int designCount, int backgroundCount) {
-  auto owned = [](int count) {
-    Assets::OwnedFlags flags(static_cast<std::size_t>(std::max(count, 0)), 0);
-    if (!flags.empty()) flags[0] = 1;  // design 0 and background 0 are free
-    return flags;
-  };
+std::shared_ptr<Assets::GameDatas> MenueMain::NewFirstRunRecord(ItemKinds kinds) {
   auto data = std::make_shared<Assets::GameDatas>();
-  data->buyedDesigns = owned(designCount);
-  data->buyedBackgrounds = owned(backgroundCount);
+  for (const savedrecord::ItemKind& kind : kinds) {
+    Assets::OwnedFlags& flags = (*data.*kind.owned).emplace(static_cast<std::size_t>(std::max(kind.count, 0)), 0);
+    if (!flags.empty()) flags[0] = 1;  // item 0 of every kind is free
+    *data.*kind.selected = 0;
+  }
   data->hightScore = 0;
   data->gold = 100;
-  data->selectedMaterilaIndex = 0;
-  data->selectedBackgroundIndex = 0;
   data->activetedEffects = Assets::StringList{};
   return data;
 }
 
-bool MenueMain::Reconcile(Assets::GameDatas& data, int designCount, int backgroundCount) {
+bool MenueMain::Reconcile(Assets::GameDatas& data, ItemKinds kinds) {
   bool changed = false;
-  auto fitFlags = [&](std::optional<Assets::OwnedFlags>& flags, int count) {
-    const std::size_t n = static_cast<std::size_t>(std::max(count, 0));
+  for (const savedrecord::ItemKind& kind : kinds) {
+    std::optional<Assets::OwnedFlags>& flags = data.*kind.owned;
+    const std::size_t n = static_cast<std::size_t>(std::max(kind.count, 0));
     if (!flags) {
       flags.emplace();
       changed = true;
@@ -138,21 +135,14 @@ bool MenueMain::Reconcile(Assets::GameDatas& data, int designCount, int backgrou
       flags->resize(n, 0);
       changed = true;
     }
-  };
-  auto fitIndex = [&](std::int32_t& index, int count) {
-    if (index < 0 || index >= count) {
+    std::int32_t& index = data.*kind.selected;
+    if (index < 0 || index >= kind.count) {
       changed = changed || index != 0;
       index = 0;
     }
-  };
-  fitFlags(data.buyedDesigns, designCount);
-  fitFlags(data.buyedBackgrounds, backgroundCount);
-  fitIndex(data.selectedMaterilaIndex, designCount);
-  fitIndex(data.selectedBackgroundIndex, backgroundCount);
-  // Design 0 and background 0 are free, whatever the file said.
-  for (auto* flags : {&data.buyedDesigns, &data.buyedBackgrounds}) {
-    if (!(*flags)->empty() && (**flags)[0] != 1) {
-      (**flags)[0] = 1;
+    // Item 0 is free, whatever the file said.
+    if (!flags->empty() && (*flags)[0] != 1) {
+      (*flags)[0] = 1;
       changed = true;
     }
   }
@@ -165,8 +155,8 @@ bool MenueMain::Reconcile(Assets::GameDatas& data, int designCount, int backgrou
 
 namespace {
 
-void FirstRun(int designCount, int backgroundCount) {
-  MenueMain::gameData = MenueMain::NewFirstRunRecord(designCount, backgroundCount);
+void FirstRun(MenueMain::ItemKinds kinds) {
+  MenueMain::gameData = MenueMain::NewFirstRunRecord(kinds);
   // The key only changes once the fresh record is safely on disk, so an
   // interrupted first run is simply run again.
   if (MenueMain::SaveData()) engine::Preferences::SetString("game", "1");
@@ -174,19 +164,18 @@ void FirstRun(int designCount, int backgroundCount) {
 
 }  // namespace
 
-bool MenueMain::EnsureRecord(int designCount, int backgroundCount) {
-  catalogueDesigns = designCount;
-  catalogueBackgrounds = backgroundCount;
+bool MenueMain::EnsureRecord(ItemKinds kinds) {
+  catalogue = std::vector<savedrecord::ItemKind>(kinds.begin(), kinds.end());
   // The file on disk is still the one that could not be moved; this session's record lives on in memory.
   if (savesBlocked && gameData) {
-    Reconcile(*gameData, designCount, backgroundCount);
+    Reconcile(*gameData, kinds);
     return false;
   }
   const bool hasKey = engine::Preferences::HasKey("game");
   const bool freshStart = hasKey && engine::Preferences::GetString("game", "0") == "0";
   // What the file lacks is only in memory: reading the file again would drop it.
   if (unsavedChanges && gameData && !freshStart) {
-    Reconcile(*gameData, designCount, backgroundCount);
+    Reconcile(*gameData, kinds);
     SaveData();  // the disk may have room again
     return false;
   }
@@ -202,14 +191,14 @@ bool MenueMain::EnsureRecord(int designCount, int backgroundCount) {
       }
     }
     if (savesBlocked) {
-      gameData = NewFirstRunRecord(designCount, backgroundCount);
+      gameData = NewFirstRunRecord(kinds);
       return true;
     }
-    FirstRun(designCount, backgroundCount);
+    FirstRun(kinds);
     return true;
   }
   if (!hasKey && !Exists(path)) {
-    FirstRun(designCount, backgroundCount);
+    FirstRun(kinds);
     return true;
   }
   if (!hasKey) {
@@ -217,23 +206,22 @@ bool MenueMain::EnsureRecord(int designCount, int backgroundCount) {
     engine::Log::Warning("the preferences do not say whether this game was played" +
                          (problem.empty() ? std::string() : " (" + problem + ")") + "; the save file there decides");
   }
-  LoadOrRecover(designCount, backgroundCount);
+  LoadOrRecover(kinds);
   if (!hasKey && !savesBlocked && filestream.error.empty()) engine::Preferences::SetString("game", "1");
   return false;
 }
 
-std::shared_ptr<Assets::GameDatas> MenueMain::LoadOrRecover(int designCount, int backgroundCount) {
-  catalogueDesigns = designCount;
-  catalogueBackgrounds = backgroundCount;
+std::shared_ptr<Assets::GameDatas> MenueMain::LoadOrRecover(ItemKinds kinds) {
+  catalogue = std::vector<savedrecord::ItemKind>(kinds.begin(), kinds.end());
   // The file on disk is still the bad one; this session's progress lives only in memory.
   if (savesBlocked && gameData) {
-    Reconcile(*gameData, designCount, backgroundCount);
+    Reconcile(*gameData, kinds);
     return gameData;
   }
   recoveredFromUnreadableSave = false;
   unreadableSaveReason.clear();
   if (auto loaded = LoadData()) {
-    const bool changed = Reconcile(*loaded, designCount, backgroundCount);
+    const bool changed = Reconcile(*loaded, kinds);
     gameData = loaded;
     if (changed) SaveData();
     return gameData;
@@ -253,7 +241,7 @@ std::shared_ptr<Assets::GameDatas> MenueMain::LoadOrRecover(int designCount, int
   } else {
     engine::Log::Warning("the save file is missing; starting with a fresh record");
   }
-  gameData = NewFirstRunRecord(designCount, backgroundCount);
+  gameData = NewFirstRunRecord(kinds);
   if (!savesBlocked) SaveData();
   return gameData;
 }
@@ -267,8 +255,7 @@ void MenueMain::ResetClassState() {
   unreadableSaveReason.clear();
   savesBlocked = false;
   unsavedChanges = false;
-  catalogueDesigns = -1;
-  catalogueBackgrounds = -1;
+  catalogue.reset();
   if (!OwnNotice().empty() && engine::Notice::Current() == OwnNotice()) engine::Notice::Clear();
   if (engine::Notice::Current() == kKeptAsItIsNotice) engine::Notice::Clear();
   OwnNotice().clear();

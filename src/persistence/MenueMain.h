@@ -3,13 +3,17 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/platform/Notice.h"
 #include "engine/text/Language.h"
 #include "persistence/GameDatas.h"
 #include "persistence/NrbfFormatter.h"
+#include "persistence/RecordMembers.h"
 
 // What the latest save or load did with the file; kept for error reports.
 struct SaveFileStream {
@@ -22,6 +26,9 @@ struct SaveFileStream {
 
 class MenueMain : public engine::BehaviourOf<MenueMain> {
  public:
+  // The kinds of item on offer, each with the record's fields for it and its count.
+  using ItemKinds = std::span<const savedrecord::ItemKind>;
+
   // The one live record; absent until the lobby builds or loads it.
   inline static std::shared_ptr<Assets::GameDatas> gameData;
   inline static const NrbfFormatter formatter{};
@@ -58,30 +65,29 @@ class MenueMain : public engine::BehaviourOf<MenueMain> {
   // is missing, unreadable or not a plain file. Does not install the record.
   static std::shared_ptr<Assets::GameDatas> LoadData();
 
-  // A first run's record: 100 gold, design 0 and background 0 owned, nothing switched on.
-  static std::shared_ptr<Assets::GameDatas> NewFirstRunRecord(int designCount, int backgroundCount);
+  // A first run's record: 100 gold, item 0 of every kind owned and selected, nothing switched on.
+  static std::shared_ptr<Assets::GameDatas> NewFirstRunRecord(ItemKinds kinds);
   // Makes a loaded record safe to index with the current catalogue: short or
-  // absent flag arrays grow with false, item 0 of each is owned (it is free),
-  // selections out of range fall back to 0, an absent effect list becomes
-  // empty. Returns whether anything changed.
-  static bool Reconcile(Assets::GameDatas& data, int designCount, int backgroundCount);
+  // absent flag arrays grow with false, item 0 of each kind is owned (it is
+  // free), selections out of range fall back to 0, an absent effect list
+  // becomes empty. Returns whether anything changed.
+  static bool Reconcile(Assets::GameDatas& data, ItemKinds kinds);
   // The lobby's load step: installs the stored record, or, when it cannot be
   // read, keeps the bad file beside it under a new name and installs a fresh
   // first-run record, saved. When the bad file cannot be moved, saves stop for
   // the session (savesBlocked) and the record lives in memory only; later
   // calls keep that record. Never leaves gameData absent.
-  static std::shared_ptr<Assets::GameDatas> LoadOrRecover(int designCount, int backgroundCount);
+  static std::shared_ptr<Assets::GameDatas> LoadOrRecover(ItemKinds kinds);
   // Brings up the one record as the lobby does. A present save file is the
   // truth about whether the player has played: with the preference "game"
   // absent or unreadable it is loaded (and the key written again), and only
   // without one is it a first run. An explicit "0" starts afresh, but keeps
   // the old file under a new name first. A record whose latest save failed is
   // kept as it is (and saved again). Returns true when it was a first run.
-  static bool EnsureRecord(int designCount, int backgroundCount);
-  // The design and background counts of the latest EnsureRecord or
-  // LoadOrRecover (-1 before), for fitting a record loaded elsewhere.
-  inline static int catalogueDesigns = -1;
-  inline static int catalogueBackgrounds = -1;
+  static bool EnsureRecord(ItemKinds kinds);
+  // The kinds of the latest EnsureRecord or LoadOrRecover (absent before),
+  // for fitting a record loaded elsewhere.
+  inline static std::optional<std::vector<savedrecord::ItemKind>> catalogue;
 
   // Bound to the lobby's start button: loads the round. Saves nothing, since
   // every change made in the lobby was saved when it was made.

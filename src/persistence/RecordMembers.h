@@ -48,6 +48,16 @@ inline constexpr auto kGameDatasMembers = std::to_array<Member<Assets::GameDatas
     {"activetedEffects", &Assets::GameDatas::activetedEffects},
 });
 
+// One kind of item the shop sells, as the record keeps it: an owned flag per
+// item and the index of the selected item, with how many items the shop
+// offers. The lobby's table of kinds (lobby/ShopKinds) names them; the
+// first-run record and the fitting of a loaded one walk whatever it gives.
+struct ItemKind {
+  Flags Assets::GameDatas::*owned;
+  std::int32_t Assets::GameDatas::*selected;
+  int count;
+};
+
 // A member bound to the fields of one record, which the format code reads or
 // fills without knowing the record's type.
 template <bool Const>

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <variant>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Notice.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SafeFile.h"
 #include "persistence/MenueMain.h"
+#include "persistence/RecordMembers.h"
 #include "persistence/SaveFile.h"
 
 namespace persistence {
@@ -60,11 +62,15 @@ bool ImportSave(const std::string& bytes, std::string& error) {
   // The earlier, unreadable file (if it blocked saves) is now kept aside, so saving is safe again.
   MenueMain::savesBlocked = false;
   if (engine::Notice::Current() == MenueMain::kKeptAsItIsNotice) engine::Notice::Clear();
-  if (MenueMain::catalogueDesigns >= 0 && MenueMain::catalogueBackgrounds >= 0) {
-    MenueMain::Reconcile(*loaded, MenueMain::catalogueDesigns, MenueMain::catalogueBackgrounds);
+  if (MenueMain::catalogue) {
+    MenueMain::Reconcile(*loaded, *MenueMain::catalogue);
   } else {
-    for (auto* flags : {&loaded->buyedDesigns, &loaded->buyedBackgrounds}) {
-      if (*flags && !(*flags)->empty()) (**flags)[0] = 1;
+    // Before the lobby has said what it offers: only item 0 of every kind is known to be free.
+    for (const auto& member : savedrecord::kGameDatasMembers) {
+      if (const auto* flags = std::get_if<savedrecord::Flags Assets::GameDatas::*>(&member.field)) {
+        std::optional<Assets::OwnedFlags>& owned = (*loaded).*(*flags);
+        if (owned && !owned->empty()) (*owned)[0] = 1;
+      }
     }
   }
   MenueMain::gameData = loaded;

@@ -53,17 +53,17 @@ void GameMain::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(MeterText);
 }
 
-Assets::GameDatas& GameMain::RoundRecord(int designCount, int backgroundCount) {
+Assets::GameDatas& GameMain::RoundRecord(std::span<const savedrecord::ItemKind> kinds) {
   // Started without the lobby: the stored record if there is one, else a first
   // run. Either way the preference then says a record is stored, so the lobby
   // loads it later instead of replacing the round's gold with a first run.
   if (!MenueMain::gameData) {
     std::error_code ec;
     if (std::filesystem::exists(MenueMain::SavePath(), ec)) {
-      MenueMain::LoadOrRecover(designCount, backgroundCount);
+      MenueMain::LoadOrRecover(kinds);
       if (engine::Preferences::GetString("game", "0") == "0") engine::Preferences::SetString("game", "1");
     } else {
-      MenueMain::EnsureRecord(designCount, backgroundCount);
+      MenueMain::EnsureRecord(kinds);
     }
   }
   return *MenueMain::gameData;
@@ -82,7 +82,12 @@ int GameMain::BackgroundIndex() const {
 }
 
 void GameMain::OnFirstFrame() {
-  RoundRecord(static_cast<int>(materials.size()), static_cast<int>(backgrounds.size()));
+  // The kinds a round shows, counted by its own lists; the lobby fits the record to the rest.
+  using Assets::GameDatas;
+  const savedrecord::ItemKind kinds[] = {
+      {&GameDatas::buyedDesigns, &GameDatas::selectedMaterilaIndex, static_cast<int>(materials.size())},
+      {&GameDatas::buyedBackgrounds, &GameDatas::selectedBackgroundIndex, static_cast<int>(backgrounds.size())}};
+  RoundRecord(kinds);
   SetStandard();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Input.h"
 #include "engine/text/Language.h"
+#include "persistence/RecordMembers.h"
 #include "state/RoundState.h"
 
 namespace Assets {
@@ -85,8 +87,9 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   void RemapReferences(const engine::ReferenceMap& m) override;
 
   // The record a round plays with: MenueMain::gameData, or, when the round
-  // starts without the lobby, the stored record or a fresh first-run one.
-  static Assets::GameDatas& RoundRecord(int designCount, int backgroundCount);
+  // starts without the lobby, the stored record or a fresh first-run one
+  // with these kinds.
+  static Assets::GameDatas& RoundRecord(std::span<const savedrecord::ItemKind> kinds);
 
   // Design and background in use: the record's indices, or 0 when they lie
   // outside this scene's lists.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -393,6 +394,13 @@ const Art& TheArt() {
 const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials() { return TheArt().designs; }
 
 const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials() { return TheArt().backgrounds; }
+
+const std::vector<std::shared_ptr<engine::Material>>& ShopArt(std::string_view kind) {
+  static const std::vector<std::shared_ptr<engine::Material>> none;
+  if (kind == "Design") return DesignMaterials();
+  if (kind == "Background") return BackgroundMaterials();
+  return none;
+}
 
 ArtAhead::ArtAhead() {
   try {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,10 @@ const std::vector<std::shared_ptr<engine::Material>>& DesignMaterials();
 // The three backgrounds, index = background: sky with clouds, night with
 // stars, sunset. They repeat vertically, since the round scrolls them.
 const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials();
+
+// The pictures a shop kind sells, by the name of its row (shop::Kind::name):
+// "Design" and "Background" give the two lists above; any other, none.
+const std::vector<std::shared_ptr<engine::Material>>& ShopArt(std::string_view kind);
 
 // Paints both on a thread of its own while it lives, for a window that has
 // better things to wait for (its display, its GL context) than the art. The

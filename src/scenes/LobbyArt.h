@@ -32,9 +32,7 @@ inline constexpr engine::Color kBar{0.09f, 0.1f, 0.22f, 0.88f};
 inline constexpr engine::Color kPlay{1.0f, 0.55f, 0.16f, 1};
 inline constexpr engine::Color kGo{0.24f, 0.74f, 0.42f, 1};
 inline constexpr engine::Color kStop{0.86f, 0.3f, 0.34f, 1};
-inline constexpr engine::Color kDesigns{0.18f, 0.62f, 0.86f, 1};
-inline constexpr engine::Color kBackgrounds{0.56f, 0.38f, 0.9f, 1};
-inline constexpr engine::Color kEffects{0.92f, 0.4f, 0.66f, 1};
+inline constexpr engine::Color kDesigns{0.18f, 0.62f, 0.86f, 1};  // also the blocks shop's own (lobby/ShopKinds)
 inline constexpr engine::Color kQuiet{0.3f, 0.33f, 0.52f, 1};
 inline constexpr engine::Color kLocker{0.08f, 0.07f, 0.16f, 1};
 inline constexpr engine::Color kCard{0.2f, 0.24f, 0.46f, 1};

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/Ui.h"
 #include "persistence/MenueMain.h"
+#include "support/Catalogue.h"
 #include "support/GameTestBase.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(KeyLobby, BuyADesignAndPlayWithKeysOrAPadAlone) {
     engine_.reset();
     MenueMain::ResetClassState();
     // A player who has played before, with gold for a design.
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 4);
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 4));
     MenueMain::gameData->gold = 1500;
     ASSERT_TRUE(MenueMain::SaveData());
     engine::Preferences::SetString("game", "1");

@@ -27,6 +27,7 @@
 #include "scenes/Scenes.h"
 #include "state/RoundState.h"
 #include "state/SessionState.h"
+#include "support/Catalogue.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(Runner, AFolderHeldByAnotherGameIsLeftExactlyAsItIs) {
   error.clear();
   ASSERT_TRUE(app::SetUpProcess(o, error, /*windowed=*/true)) << error;
   EXPECT_EQ(engine::Notice::Current(), "Another game is using this data folder; progress will not be saved");
-  MenueMain::EnsureRecord(8, 3);
+  MenueMain::EnsureRecord(testsupport::Catalogue(8, 3));
   ASSERT_TRUE(MenueMain::gameData);
   EXPECT_FALSE(MenueMain::SaveData());
   engine::Preferences::SetString("mute", "1");

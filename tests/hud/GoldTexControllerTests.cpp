@@ -21,6 +21,7 @@
 #include "scenes/ResultsPanel.h"
 #include "scenes/Scenes.h"
 #include "state/RoundState.h"
+#include "support/Catalogue.h"
 #include "support/GameTestBase.h"
 
 using engine::SceneObject;
@@ -60,7 +61,7 @@ class ResultsPanelTest : public GameTestBase {
 
   // The end of a round: the record, the round's points and bonuses, then the popup shows.
   void EndRound(int gold, int points, int bonuses, int highscore) {
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 4);
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 4));
     MenueMain::gameData->gold = gold;
     MenueMain::gameData->hightScore = highscore;
     RoundOf(*engine_).uiController.HPoints = points;

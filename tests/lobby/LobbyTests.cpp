@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
 #include "lobby/LobbyUiController.h"
+#include "lobby/ShopKinds.h"
 #include "persistence/MenueMain.h"
 #include "scenes/Art.h"
 #include "scenes/Scenes.h"
@@ -610,6 +612,74 @@ TEST_F(LobbyTest, EveryShopControlAnswersToItsName) {
   EXPECT_EQ(Data().selectedMaterilaIndex, 2);
   EXPECT_EQ(Data().selectedBackgroundIndex, 0);
   EXPECT_EQ(*MenueMain::LoadData(), Data());
+}
+
+// Every row of the kinds table is a shop the player reaches from home and
+// leaves again, named after its row.
+TEST_F(LobbyTest, EveryKindHasAShopThatOpensFromHomeAndClosesAgain) {
+  OpenLobby();
+  ASSERT_FALSE(Lobby().OpenKind());
+  for (std::size_t k = 0; k < shop::Kinds().size(); ++k) {
+    const shop::Kind& kind = shop::Kinds()[k];
+    const std::string name = kind.name;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Click(name + "ShopButton"));
+    EXPECT_FALSE(Shown("Home"));
+    EXPECT_TRUE(Shown(name + "Shop"));
+    EXPECT_EQ(Lobby().OpenKind(), k);
+    EXPECT_EQ(Text(name + "ShopTitle"), kind.title);
+    if (kind.style == shop::Style::Pages) {
+      EXPECT_TRUE(Shown(name + "Preview1"));
+      EXPECT_TRUE(Find(name + "Select1")->ActiveInHierarchy());
+      EXPECT_TRUE(Find(name + "Buy2")->ActiveInHierarchy());
+      EXPECT_EQ(Lobby().ShopOf(k).chooser->maxValue, static_cast<float>(Lobby().ShopOf(k).items.size() / 2) - 1);
+    }
+    ASSERT_TRUE(Click("Close" + name + "Shop"));
+    EXPECT_TRUE(Shown("Home"));
+    EXPECT_FALSE(Shown(name + "Shop"));
+    EXPECT_FALSE(Lobby().OpenKind());
+    if (kind.style == shop::Style::Pages) {
+      EXPECT_FALSE(Shown(name + "Preview1"));
+    }
+  }
+}
+
+// A first run owns item 0 of every kind, with a flag per item of its shop;
+// buying and selecting in one kind's shop changes that kind's fields of the
+// record and the gold, and nothing else.
+TEST_F(LobbyTest, APurchaseAndASelectionChangeOnlyTheirKindsRecordFields) {
+  for (std::size_t k = 0; k < shop::Kinds().size(); ++k) {
+    const shop::Kind& kind = shop::Kinds()[k];
+    if (kind.style != shop::Style::Pages) continue;
+    const std::string name = kind.name;
+    SCOPED_TRACE(name);
+    engine::Preferences::SetString("game", "0");
+    OpenLobby();
+    for (std::size_t j = 0; j < shop::Kinds().size(); ++j) {
+      const shop::Kind& other = shop::Kinds()[j];
+      if (other.style != shop::Style::Pages) continue;
+      const std::optional<Flags>& flags = Data().*other.owned;
+      ASSERT_TRUE(flags) << other.name;
+      EXPECT_EQ(flags->size(), Lobby().ShopOf(j).items.size()) << other.name;
+      EXPECT_EQ(flags->at(0), 1) << other.name;
+      EXPECT_EQ(Data().*other.selected, 0) << other.name;
+    }
+    Data().gold = 100000;
+    Assets::GameDatas expected = Data();
+
+    ASSERT_TRUE(Click(name + "ShopButton"));
+    ASSERT_TRUE(Click(name + "Buy2"));
+    ASSERT_TRUE(Click("ConfirmBuy"));
+    EXPECT_FALSE(Shown(name + "Locker2"));
+    ASSERT_TRUE(Click(name + "Select2"));
+    EXPECT_EQ(Text(name + "Select2"), "Selected");
+
+    (*(expected.*kind.owned))[1] = 1;
+    expected.*kind.selected = 1;
+    expected.gold -= kind.prices().at(1);
+    EXPECT_EQ(Data(), expected);
+    EXPECT_EQ(*MenueMain::LoadData(), expected);
+  }
 }
 
 }  // namespace

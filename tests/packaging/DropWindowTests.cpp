@@ -14,6 +14,7 @@
 #include "engine/sdl/FrontEnd.h"
 #include "persistence/MenueMain.h"
 #include "scenes/Scenes.h"
+#include "support/Catalogue.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(DropWindow, ASaveDroppedOnTheLobbyWindowIsImported) {
   // Another player's save, with gold this lobby has never had.
   engine::DataDirectory::SetOverride((root / "other").string());
   MenueMain::ResetClassState();
-  MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+  MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
   engine::Engine probe;
   RegisterScenes(probe);
   probe.LoadScene("Menue");

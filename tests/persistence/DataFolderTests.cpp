@@ -23,6 +23,7 @@
 #include "persistence/MenueMain.h"
 #include "persistence/SaveBytes.h"
 #include "persistence/SaveImport.h"
+#include "support/Catalogue.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(DataFolderTest, NoStateOfThePreferencesFileWipesAGoodSave) {
     WriteAll(SaveFile(), save);
     c.make(dir_ / "prefs.txt", root_ / "outside");
 
-    EXPECT_FALSE(MenueMain::EnsureRecord(8, 3)) << "a present save is not a first run";
+    EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3))) << "a present save is not a first run";
     ASSERT_TRUE(MenueMain::gameData);
     EXPECT_EQ(MenueMain::gameData->gold, 500);
     EXPECT_EQ(MenueMain::gameData->hightScore, 321);
@@ -146,7 +147,7 @@ TEST_F(DataFolderTest, NoStateOfThePreferencesFileWipesAGoodSave) {
     // And the next start still finds the record.
     engine::Preferences::Reload();
     MenueMain::ResetClassState();
-    EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+    EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
     EXPECT_EQ(MenueMain::gameData->gold, 500);
   }
 }
@@ -156,7 +157,7 @@ TEST_F(DataFolderTest, AnExplicitFreshStartKeepsTheOldRecordUnderANewName) {
   WriteAll(SaveFile(), save);
   engine::Preferences::SetString("game", "0");
 
-  EXPECT_TRUE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_TRUE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
   EXPECT_EQ(MenueMain::gameData->gold, 100);
   EXPECT_EQ(ReadAll(SaveFile()), savebytes::Build(savebytes::Layout{}));
   const auto kept = Kept("data.dat.");
@@ -177,7 +178,7 @@ TEST_F(DataFolderTest, PlantedLinksAtOurNamesAreNeverFollowed) {
 
     Log::SetFile((dir_ / "tower.log").string());
     Log::Info("a line for the log");
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
     EXPECT_TRUE(MenueMain::SaveData()) << MenueMain::filestream.error;
     engine::Preferences::SetString("mute", "1");
     Log::SetFile("");
@@ -212,7 +213,7 @@ TEST_F(DataFolderTest, ASaveFileThatIsNoPlainFileIsSetAsideWithoutWaiting) {
     struct stat before {};
     ASSERT_EQ(::lstat(SaveFile().c_str(), &before), 0);
 
-    MenueMain::LoadOrRecover(8, 3);
+    MenueMain::LoadOrRecover(testsupport::Catalogue(8, 3));
     EXPECT_TRUE(MenueMain::recoveredFromUnreadableSave);
     EXPECT_EQ(MenueMain::gameData->gold, 100);
     EXPECT_TRUE(IsPlainFile(SaveFile()));
@@ -241,7 +242,7 @@ TEST_F(DataFolderTest, ABadFileThatCannotBeSetAsideIsNeverSavedOver) {
   WriteAll(SaveFile(), bad);
   engine::Preferences::SetString("game", "1");
 
-  MenueMain::EnsureRecord(8, 3);
+  MenueMain::EnsureRecord(testsupport::Catalogue(8, 3));
   ASSERT_TRUE(MenueMain::gameData);
   EXPECT_NE(engine::Notice::Current().find("progress of this session will not be saved"), std::string::npos)
       << engine::Notice::Current();
@@ -249,7 +250,7 @@ TEST_F(DataFolderTest, ABadFileThatCannotBeSetAsideIsNeverSavedOver) {
   MenueMain::gameData->gold = 417;
   MenueMain::SaveData();
   EXPECT_EQ(ReadAll(SaveFile()), bad);
-  MenueMain::EnsureRecord(8, 3);
+  MenueMain::EnsureRecord(testsupport::Catalogue(8, 3));
   EXPECT_EQ(ReadAll(SaveFile()), bad);
   EXPECT_EQ(MenueMain::gameData->gold, 417) << "the session's record lives on in memory";
   EXPECT_NE(engine::Notice::Current().find("will not be saved"), std::string::npos);
@@ -261,7 +262,7 @@ TEST_F(DataFolderTest, AFailedSaveIsOnScreenUntilASaveSucceeds) {
   engine::DataDirectory::SetOverride((root_ / "blocker" / "data").string());
   engine::Preferences::Reload();
 
-  EXPECT_TRUE(MenueMain::EnsureRecord(8, 3));  // a first run there
+  EXPECT_TRUE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));  // a first run there
   EXPECT_EQ(engine::Notice::Current().rfind("Your progress could not be saved: ", 0), 0u) << engine::Notice::Current();
   EXPECT_GT(engine::Notice::Current().size(), std::string("Your progress could not be saved: ").size());
 
@@ -304,7 +305,7 @@ class FullDisk {
 };
 
 TEST_F(DataFolderTest, GoldOfRoundsPlayedWhileSavesFailIsNeverDropped) {
-  EXPECT_TRUE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_TRUE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
   ASSERT_EQ(MenueMain::gameData->gold, 100);
   const Data onDisk = ReadAll(SaveFile());
   std::int32_t earned = 100;
@@ -316,7 +317,7 @@ TEST_F(DataFolderTest, GoldOfRoundsPlayedWhileSavesFailIsNeverDropped) {
       MenueMain::gameData->gold += 50;
       earned += 50;
       EXPECT_FALSE(MenueMain::SaveData());
-      EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+      EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
       EXPECT_EQ(MenueMain::gameData->gold, earned) << "the lobby shows what the rounds earned";
       EXPECT_EQ(engine::Notice::Current().rfind(MenueMain::kSaveFailedNotice, 0), 0u) << engine::Notice::Current();
       EXPECT_EQ(ReadAll(SaveFile()), onDisk) << "the file keeps the last record it took in full";
@@ -324,15 +325,15 @@ TEST_F(DataFolderTest, GoldOfRoundsPlayedWhileSavesFailIsNeverDropped) {
     full.Free();
   }
   // The disk has room again: the lobby's coming up writes the whole record.
-  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
   EXPECT_EQ(engine::Notice::Current(), "");
   MenueMain::ResetClassState();
-  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
   EXPECT_EQ(MenueMain::gameData->gold, earned) << "the next start finds every round's gold";
 
   // Saves that work leave the lobby reading the file, as before.
   MenueMain::gameData->gold = 5;
-  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
   EXPECT_EQ(MenueMain::gameData->gold, earned);
 }
 
@@ -358,7 +359,7 @@ TEST_F(DataFolderTest, TheWriterRefusesARecordLargerThanTheReaderTakes) {
   const Data largest = SaveOfSize(MenueMain::kMaxSaveBytes, "L");
   WriteAll(SaveFile(), largest);
   engine::Preferences::SetString("game", "1");
-  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
   ASSERT_FALSE(MenueMain::recoveredFromUnreadableSave) << MenueMain::unreadableSaveReason;
   EXPECT_EQ(MenueMain::gameData->gold, 4321);
 
@@ -372,7 +373,7 @@ TEST_F(DataFolderTest, TheWriterRefusesARecordLargerThanTheReaderTakes) {
 
   // The next start reads it as before, and nothing is set aside.
   MenueMain::ResetClassState();
-  EXPECT_FALSE(MenueMain::EnsureRecord(8, 3));
+  EXPECT_FALSE(MenueMain::EnsureRecord(testsupport::Catalogue(8, 3)));
   EXPECT_FALSE(MenueMain::recoveredFromUnreadableSave);
   EXPECT_TRUE(Kept("data.dat.").empty());
 
@@ -405,7 +406,7 @@ TEST_F(DataFolderTest, TheFreeItemsAreOwnedWhateverTheFileSays) {
     l.backgrounds = c.backgrounds;
     l.gold = 70;
     WriteAll(SaveFile(), savebytes::Build(l));
-    MenueMain::LoadOrRecover(8, 3);
+    MenueMain::LoadOrRecover(testsupport::Catalogue(8, 3));
     ASSERT_FALSE(MenueMain::recoveredFromUnreadableSave);
     EXPECT_EQ(*MenueMain::gameData->buyedDesigns, c.wantDesigns);
     EXPECT_EQ(*MenueMain::gameData->buyedBackgrounds, c.wantBackgrounds);
@@ -416,7 +417,7 @@ TEST_F(DataFolderTest, TheFreeItemsAreOwnedWhateverTheFileSays) {
 TEST_F(DataFolderTest, ImportTakesOnlyASaveAndKeepsTheCurrentOne) {
   const Data current = GoodSave(500);
   WriteAll(SaveFile(), current);
-  MenueMain::EnsureRecord(8, 3);
+  MenueMain::EnsureRecord(testsupport::Catalogue(8, 3));
   std::string error;
 
   Data cut = GoodSave(9000);

@@ -16,6 +16,7 @@
 #include "persistence/DataFiles.h"
 #include "persistence/MenueMain.h"
 #include "persistence/SaveBytes.h"
+#include "support/Catalogue.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(GameDatas, NewRecordHoldsNothingAndNegativeGold) {
 }
 
 TEST(GameDatas, FirstRunRecordOwnsOnlyTheFreeItems) {
-  auto d = MenueMain::NewFirstRunRecord(8, 3);
+  auto d = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
   EXPECT_EQ(*d->buyedDesigns, (Assets::OwnedFlags{1, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(*d->buyedBackgrounds, (Assets::OwnedFlags{1, 0, 0}));
   EXPECT_EQ(d->gold, 100);
@@ -81,7 +82,7 @@ TEST(GameDatas, FirstRunRecordOwnsOnlyTheFreeItems) {
   EXPECT_EQ(d->activetedEffects->Size(), 0);
   EXPECT_EQ(d->activetedEffects->Capacity(), 0);
 
-  auto none = MenueMain::NewFirstRunRecord(0, -2);
+  auto none = MenueMain::NewFirstRunRecord(testsupport::Catalogue(0, -2));
   EXPECT_TRUE(none->buyedDesigns->empty());
   EXPECT_TRUE(none->buyedBackgrounds->empty());
 }
@@ -112,7 +113,7 @@ TEST(StringList, KeepsCapacityAndCountsChanges) {
 
 TEST_F(SaveFileTest, SaveCreatesTheFileAndLoadGivesTheRecordBack) {
   EXPECT_FALSE(fs::exists(SaveFile()));
-  MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+  MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
   ASSERT_TRUE(MenueMain::SaveData());
   EXPECT_EQ(ReadAll(SaveFile()), savebytes::Build(savebytes::Layout{}));
   EXPECT_EQ(MenueMain::filestream.path, SaveFile().string());
@@ -127,7 +128,7 @@ TEST_F(SaveFileTest, SaveCreatesTheFileAndLoadGivesTheRecordBack) {
 }
 
 TEST_F(SaveFileTest, AShorterSaveLeavesNoOldTail) {
-  MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+  MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
   MenueMain::gameData->activetedEffects->Add("Morning");
   ASSERT_TRUE(MenueMain::SaveData());
   MenueMain::gameData->activetedEffects->Remove("Morning");
@@ -136,7 +137,7 @@ TEST_F(SaveFileTest, AShorterSaveLeavesNoOldTail) {
 }
 
 TEST_F(SaveFileTest, AFailedSaveKeepsTheOldFileAndTheChangesInMemory) {
-  MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+  MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
   ASSERT_TRUE(MenueMain::SaveData());
   const Data before = ReadAll(SaveFile());
 
@@ -197,7 +198,7 @@ TEST_F(SaveFileTest, GoodSaveIsLoadedAndFittedToTheCatalogue) {
   l.gold = -50;
   l.selectedMaterilaIndex = 2;
   WriteAll(SaveFile(), savebytes::Build(l));
-  auto d = MenueMain::LoadOrRecover(7, 3);
+  auto d = MenueMain::LoadOrRecover(testsupport::Catalogue(7, 3));
   ASSERT_TRUE(d);
   EXPECT_EQ(d, MenueMain::gameData);
   EXPECT_FALSE(MenueMain::recoveredFromUnreadableSave);
@@ -216,11 +217,11 @@ TEST_F(SaveFileTest, UnreadableSaveIsKeptAndPlayStartsOver) {
   for (std::size_t i = 0; i < badFiles.size(); ++i) {
     SCOPED_TRACE(i);
     WriteAll(SaveFile(), badFiles[i]);
-    auto d = MenueMain::LoadOrRecover(8, 3);
+    auto d = MenueMain::LoadOrRecover(testsupport::Catalogue(8, 3));
     ASSERT_TRUE(d);
     EXPECT_TRUE(MenueMain::recoveredFromUnreadableSave);
     EXPECT_FALSE(MenueMain::unreadableSaveReason.empty());
-    EXPECT_EQ(*d, *MenueMain::NewFirstRunRecord(8, 3));
+    EXPECT_EQ(*d, *MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3)));
     EXPECT_EQ(ReadAll(SaveFile()), savebytes::Build(savebytes::Layout{}));
     // Every bad file so far is still there, each under its own name.
     const auto kept = KeptFiles();
@@ -235,10 +236,10 @@ TEST_F(SaveFileTest, UnreadableSaveIsKeptAndPlayStartsOver) {
 }
 
 TEST_F(SaveFileTest, MissingSaveStartsOver) {
-  auto d = MenueMain::LoadOrRecover(8, 3);
+  auto d = MenueMain::LoadOrRecover(testsupport::Catalogue(8, 3));
   ASSERT_TRUE(d);
   EXPECT_TRUE(MenueMain::recoveredFromUnreadableSave);
-  EXPECT_EQ(*d, *MenueMain::NewFirstRunRecord(8, 3));
+  EXPECT_EQ(*d, *MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3)));
   EXPECT_TRUE(fs::exists(SaveFile()));
   EXPECT_TRUE(KeptFiles().empty());
 }
@@ -267,14 +268,14 @@ TEST(Reconcile, MakesEveryStoredValueSafeToUse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Assets::GameDatas d = *MenueMain::NewFirstRunRecord(3, 2);
+    Assets::GameDatas d = *MenueMain::NewFirstRunRecord(testsupport::Catalogue(3, 2));
     d.buyedDesigns = c.designs;
     d.buyedBackgrounds = c.backgrounds;
     d.selectedMaterilaIndex = c.material;
     d.selectedBackgroundIndex = c.background;
     d.gold = -123;
     if (c.absentList) d.activetedEffects.reset();
-    EXPECT_EQ(MenueMain::Reconcile(d, 3, 2), c.changed);
+    EXPECT_EQ(MenueMain::Reconcile(d, testsupport::Catalogue(3, 2)), c.changed);
     EXPECT_EQ(d.buyedDesigns, c.wantDesigns);
     EXPECT_EQ(d.buyedBackgrounds, c.wantBackgrounds);
     EXPECT_EQ(d.selectedMaterilaIndex, c.wantMaterial);

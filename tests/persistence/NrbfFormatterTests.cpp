@@ -11,6 +11,7 @@
 #include "persistence/MenueMain.h"
 #include "persistence/NrbfFormatter.h"
 #include "persistence/SaveBytes.h"
+#include "support/Catalogue.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using Data = std::vector<std::uint8_t>;
 
 const NrbfFormatter kFormatter;
 
-Assets::GameDatas FirstRun() { return *MenueMain::NewFirstRunRecord(8, 3); }
+Assets::GameDatas FirstRun() { return *MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3)); }
 
 NrbfFormatter::Result Load(const Data& bytes) { return kFormatter.Deserialize(bytes); }
 

@@ -9,6 +9,7 @@
 #include "round/GameMain.h"
 #include "round/GameRoundFixture.h"
 #include "state/RoundState.h"
+#include "support/Catalogue.h"
 
 using engine::Color;
 using engine::SceneObject;
@@ -115,7 +116,7 @@ TEST_F(GameRoundFixture, RoundDressesTheSceneFromTheRecord) {
     MenueMain::ResetClassState();
     std::filesystem::remove(MenueMain::SavePath());
     if (c.source != RecordSource::None) {
-      auto rec = MenueMain::NewFirstRunRecord(7, 3);
+      auto rec = MenueMain::NewFirstRunRecord(testsupport::Catalogue(7, 3));
       rec->selectedMaterilaIndex = c.design;
       rec->selectedBackgroundIndex = c.background;
       MenueMain::gameData = rec;
@@ -262,7 +263,7 @@ TEST_F(GameRoundFixture, MorningTurnsTheSceneLightInsteadOfSettingIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.effects.empty() ? "no effects" : c.effects.front());
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(7, 3);
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(7, 3));
     for (const auto& e : c.effects) MenueMain::gameData->activetedEffects->Add(e);
     StartRound();
     const engine::Quat q = Game().mainLight->GetTransform().Rotation();

@@ -27,6 +27,7 @@
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
 #include "state/RoundState.h"
+#include "support/Catalogue.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ class TextFitInWindow : public ::testing::Test {
     engine::Preferences::Reload();
     MenueMain::ResetClassState();
     engine::Notice::Clear();
-    MenueMain::gameData = MenueMain::NewFirstRunRecord(8, 3);
+    MenueMain::gameData = MenueMain::NewFirstRunRecord(testsupport::Catalogue(8, 3));
     MenueMain::gameData->gold = 1234567;
     MenueMain::gameData->hightScore = 4000;
     ASSERT_TRUE(MenueMain::SaveData());
