@@ -26,6 +26,7 @@
 #include "persistence/MenueMain.h"
 #include "round/GameMain.h"
 #include "scenes/Scenes.h"
+#include "support/ScriptedRound.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ namespace {
 // the game, the engine or the script changes this too. Update it only after
 // checking that the new dump is what the change should give.
 constexpr std::uint64_t kGoldenHash = 0x63a80d3684a51c14ull;
-constexpr std::uint64_t kSeed = 7;
-constexpr double kFrameMs = 16;
+constexpr std::uint64_t kSeed = testsupport::kScriptedRoundSeed;
 
-std::uint64_t Fnv1a64(const std::string& bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+using testsupport::Fnv1a64;
 
 std::string Hex(std::uint64_t v) {
   char buf[19];
@@ -80,11 +73,7 @@ RoundResult PlayScriptedRound(const std::string& script) {
 
   RoundResult result;
   {
-    app::Options options;
-    options.headless = true;
-    options.scene = "Game";
-    options.frameMs = kFrameMs;
-    options.seed = kSeed;
+    const app::Options options = testsupport::ScriptedRoundOptions();
     std::string error;
     engine::Engine engine;
     EXPECT_TRUE(app::PrepareEngine(engine, options, error)) << error;

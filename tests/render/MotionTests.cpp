@@ -20,6 +20,7 @@
 #include "round/MotionSwitch.h"
 #include "round/Spoken.h"
 #include "state/RoundState.h"
+#include "support/ScriptedRound.h"
 
 using engine::SceneObject;
 namespace motion = engine::motion;
@@ -194,22 +195,16 @@ TEST_F(MotionTest, APerfectWithReducedMotionKeepsTheBlocksOwnColour) {
 // The scripted round of the determinism test with and without the switch:
 // the state it leaves is the same to the byte.
 std::string StateOfTheScriptedRound(bool reduce) {
-  std::ifstream f(TOWER_SCRIPTED_ROUND);
-  std::stringstream text;
-  text << f.rdbuf();
-  app::Options options;
-  options.headless = true;
-  options.scene = "Game";
-  options.frameMs = 16;
-  options.seed = 7;
+  const std::string text = testsupport::ReadScript(TOWER_SCRIPTED_ROUND);
+  const app::Options options = testsupport::ScriptedRoundOptions();
   std::string error;
-  engine::Random::SetProcessSeed(7);
+  engine::Random::SetProcessSeed(testsupport::kScriptedRoundSeed);
   MenueMain::ResetClassState();
   std::filesystem::remove(MenueMain::SavePath());
   motion::SetReduced(reduce);
   engine::Engine engine;
   EXPECT_TRUE(app::PrepareEngine(engine, options, error)) << error;
-  auto runner = app::ScriptRunner::Parse(text.str(), error);
+  auto runner = app::ScriptRunner::Parse(text, error);
   EXPECT_TRUE(runner) << error;
   if (!runner) return {};
   while (runner->BeforeFrame(engine)) engine.Frame(0.016f);

@@ -20,6 +20,7 @@
 #include "round/PauseController.h"
 #include "round/PlayHint.h"
 #include "state/RoundState.h"
+#include "support/ScriptedRound.h"
 
 using engine::SceneObject;
 
@@ -91,22 +92,16 @@ class FeelTest : public GameRoundFixture {
 // while (also with the pointer held and blocks falling, rewards and pieces
 // pending), ends in the very same dump as when it is played straight through.
 std::string PlayScript(bool withPauses) {
-  std::ifstream f(TOWER_SCRIPTED_ROUND);
-  std::stringstream text;
-  text << f.rdbuf();
-  app::Options options;
-  options.headless = true;
-  options.scene = "Game";
-  options.frameMs = 16;
-  options.seed = 7;
+  const std::string text = testsupport::ReadScript(TOWER_SCRIPTED_ROUND);
+  const app::Options options = testsupport::ScriptedRoundOptions();
   std::string error;
-  engine::Random::SetProcessSeed(7);
+  engine::Random::SetProcessSeed(testsupport::kScriptedRoundSeed);
   MenueMain::ResetClassState();
   std::filesystem::remove(MenueMain::SavePath());              // both runs start from a first run
   engine::Preferences::SetString(PlayHint::landingsKey, "0");  // and show the first-play hint alike
   engine::Engine engine;
   EXPECT_TRUE(app::PrepareEngine(engine, options, error)) << error;
-  auto runner = app::ScriptRunner::Parse(text.str(), error);
+  auto runner = app::ScriptRunner::Parse(text, error);
   EXPECT_TRUE(runner) << error;
   if (!runner) return {};
   int frame = 0, pauses = 0;

@@ -21,6 +21,7 @@
 #include "scenes/Scenes.h"
 #include "state/RoundState.h"
 #include "state/SessionState.h"
+#include "support/ScriptedRound.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -28,14 +29,7 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 constexpr int kFrameCap = 60 * 60 * 20;
 
-std::uint64_t Fnv1a64(const std::string& bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+using testsupport::Fnv1a64;
 
 std::string Exact(float v) {
   char buf[32];
