@@ -180,7 +180,8 @@ struct LaterDatas : Assets::GameDatas {
   std::int32_t lightIndex = 3;
 };
 
-constexpr auto kLaterMembers = [] {
+// Built at start-up: clang cannot switch a variant's member in a constant expression.
+const auto kLaterMembers = [] {
   std::array<savedrecord::Member<LaterDatas>, savedrecord::kGameDatasMembers.size() + 2> rows{};
   for (std::size_t i = 0; i < savedrecord::kGameDatasMembers.size(); ++i) {
     const auto& m = savedrecord::kGameDatasMembers[i];
