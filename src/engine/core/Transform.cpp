@@ -69,6 +69,10 @@ Vec3 Transform::Position() const {
   Validate();
   return worldPosition_;
 }
+Transform::WorldPose Transform::World() const {
+  Validate();
+  return {worldPosition_, worldRotation_, worldScale_};
+}
 Quat Transform::Rotation() const {
   Validate();
   return worldRotation_;

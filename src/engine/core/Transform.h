@@ -52,6 +52,14 @@ class Transform : public Object {
   const Mat4& WorldMatrix() const;
   // Changes whenever the world placement may have changed (own or a parent's move).
   std::uint64_t WorldStamp() const;
+  // Position, rotation and scale in the world as the three calls give them,
+  // brought up to date once.
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldPose World() const;
   // Changes whenever a child comes or goes or a child's local placement
   // changes (not its children's): what an index of the children is built from.
   std::uint64_t ChildrenStamp() const { return childrenStamp_; }

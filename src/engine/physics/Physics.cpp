@@ -3,6 +3,8 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -27,6 +29,8 @@ constexpr int kHoldSteps = 2;
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+constexpr float kNoAngle = std::numeric_limits<float>::quiet_NaN();
+
 // Angle about z of a rotation (its twist about z when it is tilted).
 float AngleOf(const Quat& q) { return 2.0f * Atan2(q.z, q.w); }
 
@@ -50,6 +54,10 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     Vec2 scale{};
     Vec2 size{};
     float friction = 0;
+    // The rotation last turned into an angle: the base carries its blocks
+    // sideways every step without turning them, and the angle costs an atan2.
+    Quat angleOf{kNoAngle, kNoAngle, kNoAngle, kNoAngle};
+    float angleOfValue = kNoAngle;
     // Copies of settings read every step, so the step touches the components less.
     bool enabled = false;
     bool moves = false;  // not static
@@ -343,10 +351,17 @@ struct PhysicsWorld::Impl final : b2ContactListener {
                                    Same(e.collider->friction, e.friction));
     if (stamp != e.stamp) {
       e.stamp = stamp;
-      const Vec3 ws = t.WorldScale();
+      const Transform::WorldPose world = t.World();
+      const Vec3 ws = world.scale;
       reshape = reshape || (e.collider && !(Same(ws.x, e.scale.x) && Same(ws.y, e.scale.y)));
-      const Vec3 p = t.Position();
-      const float a = AngleOf(t.Rotation());
+      const Vec3 p = world.position;
+      const Quat q = world.rotation;
+      // Bitwise: atan2 tells -0 from +0.
+      if (std::memcmp(&q, &e.angleOf, sizeof q) != 0) {
+        e.angleOf = q;
+        e.angleOfValue = AngleOf(q);
+      }
+      const float a = e.angleOfValue;
       if (Finite(p.x) && Finite(p.y) && Finite(a) && (p.x != e.pos.x || p.y != e.pos.y || a != e.angle)) {
         e.pos.Set(p.x, p.y);
         e.angle = a;
