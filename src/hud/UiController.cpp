@@ -1,5 +1,7 @@
 #include "hud/UiController.h"
 
+#include <cstring>
+
 #include "engine/text/Language.h"
 #include "engine/text/Text.h"
 #include "engine/ui/Ui.h"
@@ -24,8 +26,12 @@ void UiController::OnFrame() {
     if (engine::TextLabel* line = deadMessage_t.Get()) line->text = engine::Tr(round.uiController.deadMessage);
   }
   if (engine::TextLabel* money = Money_t.Get()) {
-    money->text =
-        engine::FormatNumber(round.uiController.Money, round.uiController.Money < 1000.0 ? "$0.00" : "$0 000.00");
+    const double m = round.uiController.Money;
+    if (std::memcmp(&m, &moneyShown_, sizeof m) != 0 || money->text != moneyText_) {
+      moneyShown_ = m;
+      moneyText_ = engine::FormatNumber(m, m < 1000.0 ? "$0.00" : "$0 000.00");
+      money->text = moneyText_;
+    }
   }
   if (engine::TextLabel* points = HPoints_t.Get()) points->text = engine::PlainInteger(round.uiController.HPoints);
   // The record's best; the results raise it when the round beats it.

@@ -3,6 +3,7 @@
 // (RoundOf(GetEngine()).uiController).
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,4 +30,9 @@ class UiController : public engine::BehaviourOf<UiController> {
  protected:
   void OnFirstFrame() override;
   void OnFrame() override;
+
+ private:
+  // The money as last written, so a frame where it did not change formats nothing.
+  double moneyShown_ = std::numeric_limits<double>::quiet_NaN();
+  std::string moneyText_;
 };

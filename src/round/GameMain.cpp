@@ -261,12 +261,18 @@ void GameMain::AdvanceMeterSign() {
   auto* t = sign->GetComponent<engine::Text3D>();
   if (!t) return;
 
-  std::string digits = t->text;
   const std::string unit = MeterUnit();
-  for (std::size_t at = digits.find(unit); at != std::string::npos; at = digits.find(unit, at)) {
-    digits.erase(at, unit.size());
+  // The sign's own text is what it counts from; it changes a few times a round.
+  if (t->text != meterText_ || unit != meterUnit_) {
+    meterText_ = t->text;
+    meterUnit_ = unit;
+    std::string digits = t->text;
+    for (std::size_t at = digits.find(unit); at != std::string::npos; at = digits.find(unit, at)) {
+      digits.erase(at, unit.size());
+    }
+    meterShown_ = engine::ReadNumber(digits).value_or(0.0);
   }
-  const double shown = engine::ReadNumber(digits).value_or(0.0);
+  const double shown = meterShown_;
 
   if (static_cast<double>((RoundOf(GetEngine()).gameMain.Blockhight - 2.5f) * 2.0f) > shown + 5) {
     sign->SetActive(true);

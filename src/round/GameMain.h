@@ -112,6 +112,9 @@ class GameMain : public engine::BehaviourOf<GameMain> {
   // Hue 0 and hue 1 are the same red, so the colour alone cannot tell on which
   // side of the wheel the walk stands; this remembers the hue last written.
   float lastHue = -1;
+  // The meter sign's text as last read back into a number, and that number.
+  std::string meterText_, meterUnit_;
+  double meterShown_ = 0;
   bool missShown = false;
   // A press that began on a control stays the control's until it is let go,
   // also in its last frame, when the control has already taken the release.
