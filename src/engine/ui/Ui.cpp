@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/core/Scene.h"
@@ -134,6 +135,23 @@ void Notify(const std::vector<F>& callbacks, Args... args) {
 // ---- Canvas ----
 
 float Canvas::ScaleFactor(int screenW, int screenH) const {
+  ScaleMemo& m = memo_;
+  // Bitwise, so a NaN setting finds itself too.
+  const bool same = m.w == screenW && m.h == screenH && m.screenMatch == screenMatch &&
+                    std::memcmp(&m.reference, &referenceResolution, sizeof m.reference) == 0 &&
+                    std::memcmp(&m.match, &matchWidthOrHeight, sizeof m.match) == 0;
+  if (!same) {
+    m.scale = WorkOutScale(screenW, screenH);
+    m.w = screenW;
+    m.h = screenH;
+    m.reference = referenceResolution;
+    m.match = matchWidthOrHeight;
+    m.screenMatch = screenMatch;
+  }
+  return m.scale;
+}
+
+float Canvas::WorkOutScale(int screenW, int screenH) const {
   if (screenMatch == ScreenMatch::TurnAndFit) {
     const float sw = ScreenSide(screenW), sh = ScreenSide(screenH);
     const float rx = Positive(referenceResolution.x), ry = Positive(referenceResolution.y);
@@ -169,13 +187,29 @@ Vec2 Canvas::CurrentSize() const {
 
 // ---- RectTransform ----
 
+const RectTransform::Around& RectTransform::Neighbours() const {
+  Around& a = around_.value;
+  const SceneObject& o = GetObject();
+  const std::uint64_t structure = o.GetScene().StructureStamp();
+  const Transform* parent = o.GetTransform().Parent();
+  if (a.structure == structure && a.parent == parent && structure != 0) return a;
+  a.structure = structure;
+  a.parent = parent;
+  a.ownCanvas = o.GetComponent<Canvas>();
+  a.parentCanvas = parent ? parent->GetObject().GetComponent<Canvas>() : nullptr;
+  a.parentRect = parent && !a.parentCanvas ? parent->GetObject().GetComponent<RectTransform>() : nullptr;
+  a.nearestCanvas = nullptr;
+  for (const Transform* t = &o.GetTransform(); t && !a.nearestCanvas; t = t->Parent()) {
+    a.nearestCanvas = t->GetObject().GetComponent<Canvas>();
+  }
+  return a;
+}
+
 Vec2 RectTransform::ParentSize() const {
   if (!HasObject()) return {};
-  const Transform* p = GetTransform().Parent();
-  if (!p) return {};
-  const SceneObject& o = p->GetObject();
-  if (const Canvas* c = o.GetComponent<Canvas>()) return c->CurrentSize();
-  if (const RectTransform* r = o.GetComponent<RectTransform>()) return r->Size();
+  const Around& a = Neighbours();
+  if (a.parentCanvas) return a.parentCanvas->CurrentSize();
+  if (a.parentRect) return a.parentRect->Size();
   return {};
 }
 
@@ -188,7 +222,7 @@ Vec2 RectTransform::AnchorPointInParent() const { return AnchorPointFor(ParentSi
 
 Vec2 RectTransform::Size() const {
   if (HasObject()) {
-    if (const Canvas* c = GetObject().GetComponent<Canvas>()) return c->CurrentSize();
+    if (const Canvas* c = Neighbours().ownCanvas) return c->CurrentSize();
   }
   const Vec2 ps = ParentSize();
   return {sizeDelta.x + ps.x * (anchorMax.x - anchorMin.x), sizeDelta.y + ps.y * (anchorMax.y - anchorMin.y)};
@@ -243,13 +277,7 @@ void RectTransform::CanvasRect(Vec2& centre, Vec2& size) const {
   size = {std::fabs(s.x * ws.x), std::fabs(s.y * ws.y)};
 }
 
-Canvas* RectTransform::GetCanvas() const {
-  if (!HasObject()) return nullptr;
-  for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
-    if (Canvas* c = t->GetObject().GetComponent<Canvas>()) return c;
-  }
-  return nullptr;
-}
+Canvas* RectTransform::GetCanvas() const { return HasObject() ? Neighbours().nearestCanvas : nullptr; }
 
 void RectDrift::ListFields(FieldTable& t) {
   if (!HasObject()) return;
@@ -452,7 +480,9 @@ struct UiSystem::LayoutCache {
   std::uint64_t structure = 0;
   std::vector<SceneObject*> roots;  // root canvases, shown or not
   std::vector<Node> nodes;
-  std::size_t head = 0;  // values before the first node's: screen, safe area, roots shown
+  static constexpr std::size_t kScreenValues = 6;  // the screen's size and its safe area
+  std::size_t head = 0;     // values before the first node's: screen, safe area, roots shown
+  std::size_t rowSize = 0;  // all values
   std::vector<float> inputs;
   std::vector<float> scratch;
 
@@ -466,6 +496,12 @@ struct UiSystem::LayoutCache {
         roots.push_back(o);
         CollectWalk(*o, c);
       }
+    }
+    head = kScreenValues + roots.size();
+    rowSize = head;
+    for (Node& n : nodes) {
+      n.from = rowSize;
+      rowSize += ValuesOf(n);
     }
   }
   void CollectWalk(SceneObject& o, Canvas* root) {
@@ -481,30 +517,48 @@ struct UiSystem::LayoutCache {
     for (Transform* ch : o.GetTransform().Children()) CollectWalk(ch->GetObject(), root);
     if (at < nodes.size()) nodes[at].end = nodes.size();
   }
-  // Everything the layout reads, in one row of numbers.
-  void Gather(const Input& in, std::vector<float>& out) {
-    out.clear();
-    out.insert(out.end(), {static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight), in.safeArea.left,
-                           in.safeArea.top, in.safeArea.right, in.safeArea.bottom});
-    for (const SceneObject* r : roots) out.push_back(r->ActiveSelf() ? 1.0f : 0.0f);
-    head = out.size();
-    for (Node& n : nodes) {
-      n.from = out.size();
-      if (const Canvas* c = n.canvas) {
-        out.insert(out.end(), {c->referenceResolution.x, c->referenceResolution.y, c->matchWidthOrHeight,
-                               static_cast<float>(c->screenMatch)});
-      }
-      if (const RectTransform* r = n.rect) {
-        out.insert(out.end(),
-                   {r->anchorMin.x, r->anchorMin.y, r->anchorMax.x, r->anchorMax.y, r->sizeDelta.x, r->sizeDelta.y});
-        if (n.safe) {
-          const Vec3 p = r->GetTransform().LocalPosition();
-          out.insert(out.end(), {n.safe->margin, p.x, p.y});
-        }
-      }
-      if (n.oriented) out.push_back(static_cast<float>(n.oriented->applied_));
-    }
+  // Everything the layout reads, in one row of numbers. Where each node's
+  // values sit is fixed by the structure, worked out as it is collected.
+  void Gather(const Input& in, std::vector<float>& out) const {
+    out.resize(rowSize);
+    float* row = out.data();
+    const float screen[] = {static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight), in.safeArea.left,
+                            in.safeArea.top, in.safeArea.right, in.safeArea.bottom};
+    std::copy(std::begin(screen), std::end(screen), row);
+    for (std::size_t i = 0; i < roots.size(); ++i) row[kScreenValues + i] = roots[i]->ActiveSelf() ? 1.0f : 0.0f;
+    for (const Node& n : nodes) Write(n, row + n.from);
   }
+  static std::size_t ValuesOf(const Node& n) {
+    return (n.canvas ? 4 : 0) + (n.rect ? (n.safe ? 9 : 6) : 0) + (n.oriented ? 1 : 0);
+  }
+  static void Write(const Node& n, float* at) {
+    if (const Canvas* c = n.canvas) {
+      *at++ = c->referenceResolution.x;
+      *at++ = c->referenceResolution.y;
+      *at++ = c->matchWidthOrHeight;
+      *at++ = static_cast<float>(c->screenMatch);
+    }
+    if (const RectTransform* r = n.rect) {
+      *at++ = r->anchorMin.x;
+      *at++ = r->anchorMin.y;
+      *at++ = r->anchorMax.x;
+      *at++ = r->anchorMax.y;
+      *at++ = r->sizeDelta.x;
+      *at++ = r->sizeDelta.y;
+      if (n.safe) {
+        const Vec3 p = r->GetTransform().LocalPosition();
+        *at++ = n.safe->margin;
+        *at++ = p.x;
+        *at++ = p.y;
+      }
+    }
+    if (n.oriented) *at = static_cast<float>(n.oriented->applied_);
+  }
+  // After a subtree was laid out: its nodes' values again, in place.
+  void Regather(std::size_t first, std::size_t end, std::vector<float>& row) const {
+    for (std::size_t i = first; i < end; ++i) Write(nodes[i], row.data() + nodes[i].from);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> laidOut;  // node ranges of this frame's subtree layouts
   // Bitwise, so a NaN somewhere compares equal to itself.
   static bool Same(const std::vector<float>& a, const std::vector<float>& b, std::size_t from, std::size_t to) {
     return std::memcmp(a.data() + from, b.data() + from, (to - from) * sizeof(float)) == 0;
@@ -522,6 +576,7 @@ bool UiSystem::LayoutIfChanged(Scene& scene) {
   c.Gather(in, now);
   bool full = c.inputs.size() != now.size() || !LayoutCache::Same(now, c.inputs, 0, c.head);
   bool ran = full;
+  c.laidOut.clear();
   // A rect's own settings move only what lies inside it (and a safe area or a
   // turning rect itself): lay out just those subtrees, unless a canvas changed.
   for (std::size_t i = 0; !full && i < c.nodes.size();) {
@@ -540,15 +595,20 @@ bool UiSystem::LayoutIfChanged(Scene& scene) {
       const Vec2 ps = n.rect ? n.rect->ParentSize() : Vec2{};
       LayoutWalk(*n.object, PassFor(*n.root), ps);
     }
+    c.laidOut.push_back({i, n.end});
     i = n.end;  // its subtree was laid out with it
   }
   if (full) Layout(scene);
   if (!ran && !full) return false;
   // The layout moves and sizes rects itself; what it leaves is the new baseline.
-  if (c.structure == scene.StructureStamp()) {
+  if (c.structure != scene.StructureStamp()) {
+    c.scene = nullptr;
+  } else if (full) {
     c.Gather(in, c.inputs);
   } else {
-    c.scene = nullptr;
+    // Only the subtrees laid out can differ from what was just gathered.
+    std::swap(c.inputs, now);
+    for (const auto& [first, end] : c.laidOut) c.Regather(first, end, c.inputs);
   }
   return true;
 }

@@ -16,6 +16,7 @@
 // screen changes; game code never looks at the window's shape.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,19 @@ class Canvas : public ComponentOf<Canvas> {
   Vec2 CurrentSize() const;
   // Portrait while the screen is taller than wide; a square counts as landscape.
   static bool IsPortrait(int screenW, int screenH) { return screenH > screenW; }
+
+ private:
+  // The last scale worked out and what it was worked out from: the layout and
+  // the overlays ask many times a frame, and the blend takes a log and an exp.
+  struct ScaleMemo {
+    int w = -1, h = -1;
+    Vec2 reference{};
+    float match = 0;
+    ScreenMatch screenMatch = ScreenMatch::Blend;
+    float scale = 1;
+  };
+  float WorkOutScale(int screenW, int screenH) const;
+  mutable ScaleMemo memo_;
 };
 
 class RectTransform : public ComponentOf<RectTransform> {
@@ -102,6 +116,26 @@ class RectTransform : public ComponentOf<RectTransform> {
   Handle<Transform> layoutParent_;
   Vec2 layoutParentSize_{};
   bool laidOut_ = false;
+
+  // The canvas and rect components around this one, looked up once per
+  // structure of the scene (a component added or gone, a new parent): sizes
+  // are asked up the chain many times a frame. A copy starts without them.
+  struct Around {
+    std::uint64_t structure = 0;
+    const Transform* parent = nullptr;
+    const Canvas* ownCanvas = nullptr;
+    const Canvas* parentCanvas = nullptr;
+    const RectTransform* parentRect = nullptr;
+    Canvas* nearestCanvas = nullptr;
+  };
+  struct AroundMemo {
+    AroundMemo() = default;
+    AroundMemo(const AroundMemo&) {}
+    AroundMemo& operator=(const AroundMemo&) { return *this; }
+    Around value;
+  };
+  const Around& Neighbours() const;
+  mutable AroundMemo around_;
 };
 
 // Where a rect sits in its parent: an anchor point (0..1 in each axis), the
