@@ -60,19 +60,28 @@ bool ReachableControl(Selectable* s, const Screen& screen) {
   return s && Candidate(*s) && SpotOf(*s, screen, spot) && Reachable(spot, screen);
 }
 
-void CollectWalk(SceneObject& o, bool backOnly, std::vector<Selectable*>& out) {
-  if (o.IsDestroyed() || !o.ActiveSelf()) return;
-  if (Selectable* s = o.GetComponent<Selectable>(); s && Candidate(*s) && (!backOnly || s->back)) out.push_back(s);
-  for (Transform* ch : o.GetTransform().Children()) CollectWalk(ch->GetObject(), backOnly, out);
+void CollectWalk(SceneObject& o, std::vector<Selectable*>& out) {
+  if (o.IsDestroyed()) return;
+  if (Selectable* s = o.GetComponent<Selectable>()) out.push_back(s);
+  for (Transform* ch : o.GetTransform().Children()) CollectWalk(ch->GetObject(), out);
 }
 
-// Reachable controls in draw order (the last on top).
-// Into `out`, with `all` for room: both keep their storage from frame to frame.
-void Controls(const Screen& screen, bool backOnly, std::vector<Selectable*>& all, std::vector<Spot>& out) {
-  all.clear();
+// Reachable controls in draw order (the last on top), into `out`, which keeps
+// its storage from frame to frame. A control under a hidden object is no
+// candidate, as it is not active in the hierarchy.
+void Controls(ControlList& all, const Screen& screen, bool backOnly, std::vector<Spot>& out) {
+  const std::uint64_t below = screen.below ? screen.below->StructureStamp() : 0;
+  const std::uint64_t over = screen.overlay ? screen.overlay->StructureStamp() : 0;
+  if (all.from != screen.canvases || all.structure[0] != below || all.structure[1] != over) {
+    all.controls.clear();
+    for (Canvas* c : screen.canvases) CollectWalk(c->GetObject(), all.controls);
+    all.from = screen.canvases;
+    all.structure[0] = below;
+    all.structure[1] = over;
+  }
   out.clear();
-  for (Canvas* c : screen.canvases) CollectWalk(c->GetObject(), backOnly, all);
-  for (Selectable* s : all) {
+  for (Selectable* s : all.controls) {
+    if (!Candidate(*s) || (backOnly && !s->back)) continue;
     Spot spot;
     if (SpotOf(*s, screen, spot) && Reachable(spot, screen)) out.push_back(spot);
   }
@@ -185,6 +194,8 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
   screen.w = std::max(in.screenWidth, 1);
   screen.h = std::max(in.screenHeight, 1);
   screen.canvases.clear();
+  screen.below = scene;
+  screen.overlay = &overlay;
   if (scene) AppendCanvasesInDrawOrder(*scene, screen.canvases);
   AppendCanvasesInDrawOrder(overlay, screen.canvases);
   std::vector<Spot>& spots = st.spots;
@@ -213,7 +224,7 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
     past.erase(std::remove_if(past.begin(), past.end(), [](const FocusState::Past& p) { return !p.control; }),
                past.end());
     if (past.size() > 16) past.erase(past.begin(), past.end() - 16);
-    Controls(screen, false, st.all, spots);
+    Controls(st.all, screen, false, spots);
     if (spots.empty()) return;
     for (auto it = past.rbegin(); it != past.rend(); ++it) {
       if (const Spot* back = Find(spots, it->control.Get())) {
@@ -255,7 +266,7 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
   for (NavAction a : actions) {
     if (a == NavAction::Back) {
       // Only a panel the player has seen: the key that just opened it does not close it again.
-      Controls(screen, true, st.all, backs);
+      Controls(st.all, screen, true, backs);
       for (auto it = backs.rbegin(); it != backs.rend(); ++it) {
         const bool seen = std::any_of(st.backSeen.begin(), st.backSeen.end(),
                                       [&](const Handle<Selectable>& h) { return h.Get() == it->control; });
@@ -280,7 +291,7 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
     switch (a) {
       case NavAction::Next:
       case NavAction::Previous: {
-        Controls(screen, false, st.all, spots);
+        Controls(st.all, screen, false, spots);
         if (spots.empty()) break;
         ReadingOrder(spots);
         std::size_t i = 0;
@@ -300,7 +311,7 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
         [[fallthrough]];
       case NavAction::Up:
       case NavAction::Down: {
-        Controls(screen, false, st.all, spots);
+        Controls(st.all, screen, false, spots);
         if (const Spot* from = Find(spots, f)) {
           if (Selectable* to = Toward(spots, *from, a)) FocusOn(to, true);
         }
@@ -316,7 +327,7 @@ void UiSystem::Navigate(Scene* scene, Scene& overlay, const std::vector<NavActio
   }
 
   st.backSeen.clear();
-  Controls(screen, true, st.all, backs);
+  Controls(st.all, screen, true, backs);
   for (const Spot& s : backs) st.backSeen.emplace_back(s.control);
 }
 

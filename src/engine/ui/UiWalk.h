@@ -1,6 +1,7 @@
 // Walks over the canvases that the pointer and the key focus share; private to engine/ui.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -27,6 +28,16 @@ struct Spot {
 struct Screen {
   int w = 1280, h = 720;
   std::vector<Canvas*> canvases;  // bottom to top, across the scenes
+  const Scene* below = nullptr;   // the scenes they belong to
+  const Scene* overlay = nullptr;
+};
+
+// Every control under the screen's canvases in walk order, shown or not,
+// walked again only when the canvases or a scene's structure changed.
+struct ControlList {
+  std::vector<Selectable*> controls;
+  std::vector<Canvas*> from;
+  std::uint64_t structure[2] = {0, 0};
 };
 
 }  // namespace uiwalk
@@ -45,7 +56,7 @@ struct UiSystem::FocusState {
   bool hasLast = false;
   // Room for each frame's work.
   uiwalk::Screen screen;
-  std::vector<Selectable*> all;
+  uiwalk::ControlList all;
   std::vector<uiwalk::Spot> spots, backs;
 };
 
