@@ -224,6 +224,9 @@ Vec2 RectTransform::Size() const {
   if (HasObject()) {
     if (const Canvas* c = Neighbours().ownCanvas) return c->CurrentSize();
   }
+  // Anchors that meet on both axes: the size is the rect's own, whatever the
+  // parent's, and there is no need to ask up the chain.
+  if (anchorMax.x - anchorMin.x == 0.0f && anchorMax.y - anchorMin.y == 0.0f) return sizeDelta;
   const Vec2 ps = ParentSize();
   return {sizeDelta.x + ps.x * (anchorMax.x - anchorMin.x), sizeDelta.y + ps.y * (anchorMax.y - anchorMin.y)};
 }
@@ -481,8 +484,8 @@ struct UiSystem::LayoutCache {
   std::vector<SceneObject*> roots;  // root canvases, shown or not
   std::vector<Node> nodes;
   static constexpr std::size_t kScreenValues = 6;  // the screen's size and its safe area
-  std::size_t head = 0;     // values before the first node's: screen, safe area, roots shown
-  std::size_t rowSize = 0;  // all values
+  std::size_t head = 0;                            // values before the first node's: screen, safe area, roots shown
+  std::size_t rowSize = 0;                         // all values
   std::vector<float> inputs;
   std::vector<float> scratch;
 
@@ -522,8 +525,12 @@ struct UiSystem::LayoutCache {
   void Gather(const Input& in, std::vector<float>& out) const {
     out.resize(rowSize);
     float* row = out.data();
-    const float screen[] = {static_cast<float>(in.screenWidth), static_cast<float>(in.screenHeight), in.safeArea.left,
-                            in.safeArea.top, in.safeArea.right, in.safeArea.bottom};
+    const float screen[] = {static_cast<float>(in.screenWidth),
+                            static_cast<float>(in.screenHeight),
+                            in.safeArea.left,
+                            in.safeArea.top,
+                            in.safeArea.right,
+                            in.safeArea.bottom};
     std::copy(std::begin(screen), std::end(screen), row);
     for (std::size_t i = 0; i < roots.size(); ++i) row[kScreenValues + i] = roots[i]->ActiveSelf() ? 1.0f : 0.0f;
     for (const Node& n : nodes) Write(n, row + n.from);
@@ -563,6 +570,18 @@ struct UiSystem::LayoutCache {
   static bool Same(const std::vector<float>& a, const std::vector<float>& b, std::size_t from, std::size_t to) {
     return std::memcmp(a.data() + from, b.data() + from, (to - from) * sizeof(float)) == 0;
   }
+  // The first value from `from` on that differs (bitwise), or a.size(); the rows are as long.
+  static std::size_t FirstDifference(const std::vector<float>& a, const std::vector<float>& b, std::size_t from) {
+    if (Same(a, b, from, a.size())) return a.size();
+    while (from < a.size() && std::memcmp(&a[from], &b[from], sizeof(float)) == 0) ++from;
+    return from;
+  }
+  // The node whose values hold this one, searching from node `first` on.
+  std::size_t NodeHolding(std::size_t value, std::size_t first) const {
+    auto it = std::upper_bound(nodes.begin() + static_cast<std::ptrdiff_t>(first), nodes.end(), value,
+                               [](std::size_t v, const Node& n) { return v < n.from; });
+    return static_cast<std::size_t>(it - nodes.begin()) - 1;
+  }
 };
 
 bool UiSystem::LayoutIfChanged(Scene& scene) {
@@ -580,12 +599,11 @@ bool UiSystem::LayoutIfChanged(Scene& scene) {
   // A rect's own settings move only what lies inside it (and a safe area or a
   // turning rect itself): lay out just those subtrees, unless a canvas changed.
   for (std::size_t i = 0; !full && i < c.nodes.size();) {
+    // Straight to the node of the next value that changed, if any.
+    const std::size_t at = LayoutCache::FirstDifference(now, c.inputs, c.nodes[i].from);
+    if (at == now.size()) break;
+    i = c.NodeHolding(at, i);
     const LayoutCache::Node& n = c.nodes[i];
-    const std::size_t to = i + 1 < c.nodes.size() ? c.nodes[i + 1].from : now.size();
-    if (LayoutCache::Same(now, c.inputs, n.from, to)) {
-      ++i;
-      continue;
-    }
     if (n.canvas) {
       full = true;
       break;
