@@ -71,7 +71,7 @@ Vec3 Transform::Position() const {
 }
 Transform::WorldPose Transform::World() const {
   Validate();
-  return {worldPosition_, worldRotation_, worldScale_};
+  return {worldPosition_, worldRotation_, worldScale_, worldStamp_};
 }
 Quat Transform::Rotation() const {
   Validate();

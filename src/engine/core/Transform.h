@@ -52,12 +52,13 @@ class Transform : public Object {
   const Mat4& WorldMatrix() const;
   // Changes whenever the world placement may have changed (own or a parent's move).
   std::uint64_t WorldStamp() const;
-  // Position, rotation and scale in the world as the three calls give them,
-  // brought up to date once.
+  // Position, rotation, scale and stamp in the world as the four calls give
+  // them, brought up to date once.
   struct WorldPose {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
+    std::uint64_t stamp;
   };
   WorldPose World() const;
   // Changes whenever a child comes or goes or a child's local placement

@@ -3,10 +3,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -345,13 +345,12 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     if (active != e.enabled) SetEnabled(e, active);
     if (!active) return;
     b2Body& b = *e.body;
-    const Transform& t = e.object->GetTransform();
-    const std::uint64_t stamp = t.WorldStamp();
+    const Transform::WorldPose world = e.object->GetTransform().World();
+    const std::uint64_t stamp = world.stamp;
     bool reshape = e.collider && !(Same(e.collider->size.x, e.size.x) && Same(e.collider->size.y, e.size.y) &&
                                    Same(e.collider->friction, e.friction));
     if (stamp != e.stamp) {
       e.stamp = stamp;
-      const Transform::WorldPose world = t.World();
       const Vec3 ws = world.scale;
       reshape = reshape || (e.collider && !(Same(ws.x, e.scale.x) && Same(ws.y, e.scale.y)));
       const Vec3 p = world.position;
