@@ -23,22 +23,40 @@ void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
   if (o && o->ActiveSelf() != on) o->SetActive(on);
 }
 
-// The rect of the layer the overlay's pieces sit in (the safe area), in canvas units.
-bool RoomOf(const engine::SceneObject& o, engine::Vec2& centre, engine::Vec2& size) {
+}  // namespace
+
+// The rect of the layer the overlay's pieces sit in (the safe area), in canvas
+// units; the pieces share it, so a frame works it out once.
+struct PlayHint::Layer {
+  const engine::Transform* parent = nullptr;
+  bool asked = false, ok = false;
+  engine::Vec2 centre, size;
+};
+
+namespace {
+
+bool RoomOf(const engine::SceneObject& o, engine::Vec2& centre, engine::Vec2& size, PlayHint::Layer& layer) {
   const engine::Transform* parent = o.GetTransform().Parent();
-  const auto* rect = parent ? parent->GetObject().GetComponent<engine::RectTransform>() : nullptr;
-  if (!rect || !rect->GetCanvas()) return false;
-  rect->CanvasRect(centre, size);
-  return true;
+  if (!layer.asked || layer.parent != parent) {
+    layer.asked = true;
+    layer.parent = parent;
+    const auto* rect = parent ? parent->GetObject().GetComponent<engine::RectTransform>() : nullptr;
+    layer.ok = rect && rect->GetCanvas();
+    if (layer.ok) rect->CanvasRect(layer.centre, layer.size);
+  }
+  centre = layer.centre;
+  size = layer.size;
+  return layer.ok;
 }
 
 // One line that fits its layer across: on narrow (portrait) screens the rect
 // narrows and the font shrinks with it.
-void FitLine(engine::SceneObject* o, engine::TextLabel* label, float fontSize, float lineWidth) {
+void FitLine(engine::SceneObject* o, engine::TextLabel* label, float fontSize, float lineWidth,
+             PlayHint::Layer& layer) {
   auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
   if (!label || !rect) return;
   engine::Vec2 centre, size;
-  const float room = RoomOf(*o, centre, size) ? size.x - 40 : lineWidth;
+  const float room = RoomOf(*o, centre, size, layer) ? size.x - 40 : lineWidth;
   const float width = std::clamp(room, 1.0f, lineWidth);
   label->fontSize = fontSize * width / lineWidth;
   if (auto* own = label->GetObject().GetComponent<engine::RectTransform>()) own->sizeDelta.x = width;
@@ -98,6 +116,7 @@ void PlayHint::RemapReferences(const engine::ReferenceMap& m) {
   m.Remap(nudge_o);
   m.Remap(tip_o);
   m.Remap(price_t);
+  m.Remap(hintLabel_);
 }
 
 void PlayHint::OnFrame() {
@@ -134,15 +153,17 @@ void PlayHint::OnFrame() {
   Show(hint_o, learning && !over && !inHand && !nudging && !tipping && !EventTextShown(*g));
   Show(nudge_o, nudging);
   Show(tip_o, tipping);
-  if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 36, 760);
-  if (TipShown()) FitLine(tip_o.Get(), engine::FindTextLabel(*tip_o), 30, 760);
+  Layer layer;
+  if (NudgeShown()) FitLine(nudge_o.Get(), engine::FindTextLabel(*nudge_o), 36, 760, layer);
+  if (TipShown()) FitLine(tip_o.Get(), engine::FindTextLabel(*tip_o), 30, 760, layer);
   if (HintShown()) {
-    FitLine(hint_o.Get(), engine::FindTextLabel(*hint_o), 34, 800);
-    Animate(dt);
+    if (!hintLabel_) hintLabel_ = engine::FindTextLabel(*hint_o);
+    FitLine(hint_o.Get(), hintLabel_.Get(), 34, 800, layer);
+    Animate(dt, layer);
   } else {
     clock_ = 0;
   }
-  PlacePrice();
+  PlacePrice(layer);
 }
 
 void PlayHint::CountLandings() {
@@ -171,12 +192,12 @@ bool PlayHint::CanvasPoint(engine::Vec3 world, engine::Vec2& out) const {
   return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
-void PlayHint::Animate(float dt) {
+void PlayHint::Animate(float dt, Layer& layer) {
   clock_ = std::fmod(clock_ + dt, loopSeconds);
   // Above the tower, where a new block appears, but below the HUD and on screen.
   engine::Vec2 at{0, 0}, centre, room;
   auto* r = hint_o->GetComponent<engine::RectTransform>();
-  if (r && CanvasPoint({0, RoundOf(GetEngine()).gameMain.hight, 0}, at) && RoomOf(*hint_o, centre, room)) {
+  if (r && CanvasPoint({0, RoundOf(GetEngine()).gameMain.hight, 0}, at) && RoomOf(*hint_o, centre, room, layer)) {
     const float half = r->Size().y * 0.5f;
     const float top = room.y * 0.5f - kHudBand - half, bottom = -room.y * 0.5f + half;
     r->SetAnchoredPosition({0, std::clamp(at.y - centre.y, bottom, std::max(bottom, top))});
@@ -204,7 +225,7 @@ void PlayHint::Animate(float dt) {
   }
 }
 
-void PlayHint::PlacePrice() {
+void PlayHint::PlacePrice(Layer& layer) {
   if (!price_t) return;
   GameMain* g = game.Get();
   SceneObject* block = g ? g->currentCube_o.Get() : nullptr;
@@ -223,7 +244,7 @@ void PlayHint::PlacePrice() {
   if (CanvasPoint({p.x + std::fabs(t.WorldScale().x) * 0.5f, p.y, p.z}, at)) {
     engine::Vec2 centre, room;
     auto* r = label.GetComponent<engine::RectTransform>();
-    if (r && RoomOf(label, centre, room)) {
+    if (r && RoomOf(label, centre, room, layer)) {
       // Over the block's right end, clear of a finger there, on screen and below the HUD.
       const engine::Vec2 half = r->Size() * 0.5f;
       const float right = std::max(room.x * 0.5f - half.x, -room.x * 0.5f + half.x);

@@ -52,13 +52,16 @@ class PlayHint : public engine::BehaviourOf<PlayHint> {
 
   void RemapReferences(const engine::ReferenceMap& m) override;
 
+  // The rect of the layer the pieces sit in, as one frame works it out.
+  struct Layer;
+
  protected:
   void OnFrame() override;
 
  private:
   void CountLandings();
-  void Animate(float dt);
-  void PlacePrice();
+  void Animate(float dt, Layer& layer);
+  void PlacePrice(Layer& layer);
   // Where a world point lands on this object's canvas; false without a camera.
   bool CanvasPoint(engine::Vec3 world, engine::Vec2& out) const;
 
@@ -69,4 +72,5 @@ class PlayHint : public engine::BehaviourOf<PlayHint> {
   float nudgeLeft_ = 0;
   float tipLeft_ = 0;
   float clock_ = 0;
+  engine::Handle<engine::TextLabel> hintLabel_;  // the hint's line, found once
 };
