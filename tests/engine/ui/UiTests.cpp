@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -700,6 +701,37 @@ TEST_F(FocusFixture, ReadingOrderArrowsAndSkippedControls) {
     Nav({k.arrow});
     EXPECT_EQ(Focused(), k.to);
   }
+}
+
+// The controls the keys reach are found again whenever one is made, goes, or
+// is shown or hidden, also after frames where nothing changed.
+TEST_F(FocusFixture, ControlsMadeGoneShownOrHiddenLaterAreReachedAtOnce) {
+  Scene& s = Build([](Scene& sc) {
+    SceneObject* c = MakeCanvas(sc, "Canvas");
+    AddButton(sc, c, "First", {-300, 0}, {160, 80});
+    AddButton(sc, c, "Shy", {0, 0}, {160, 80})->GetObject().SetActive(false);
+  });
+  auto cycle = [&] {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+      Nav({NavAction::Next});
+      if (std::find(seen.begin(), seen.end(), Focused()) == seen.end()) seen.push_back(Focused());
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  Nav({NavAction::Next});
+  EXPECT_EQ(cycle(), (std::vector<std::string>{"First"}));
+  for (int i = 0; i < 3; ++i) Frame();  // frames without a change keep what was found
+
+  SceneObject* canvas = s.Find("Canvas");
+  AddButton(s, canvas, "Late", {300, 0}, {160, 80});
+  EXPECT_EQ(cycle(), (std::vector<std::string>{"First", "Late"})) << "a control made after the first frames";
+  s.Find("Shy")->SetActive(true);
+  EXPECT_EQ(cycle(), (std::vector<std::string>{"First", "Late", "Shy"})) << "a hidden control shown";
+  engine.Destroy(s.Find("Late"));
+  Frame();
+  EXPECT_EQ(cycle(), (std::vector<std::string>{"First", "Shy"})) << "a control gone";
 }
 
 // A panel that blocks the pointer holds the focus; Back presses its back
