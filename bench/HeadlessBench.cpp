@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -55,47 +56,6 @@ bench::TowerRig* TowerOf(int blocks, std::string& error) {
   cache.blocks = blocks;
   return cache.rig.get();
 }
-
-// One headless frame of 1/60 s with the tower standing and the base sliding:
-// fixed steps (physics included), per-frame hooks, delayed actions and clips.
-void BM_Frame(benchmark::State& state) {
-  const int blocks = static_cast<int>(state.range(0));
-  std::string error;
-  bench::TowerRig* rig = TowerOf(blocks, error);
-  if (!rig) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  engine::Engine& engine = rig->Engine();
-  const std::size_t ticking = engine.TickingCount();
-  const std::size_t bodies = engine.Physics().SimulatedBodyCount();
-  const std::size_t objects = engine.CurrentScene().ObjectCount();
-  for (auto _ : state) {
-    engine.Frame(1.0f / 60.0f);
-  }
-  // A steady tower must not start ticking or simulating more as it slides.
-  if (engine.TickingCount() != ticking || engine.Physics().SimulatedBodyCount() != bodies ||
-      RoundOf(engine).RoundOver()) {
-    state.SkipWithError("the standing tower changed while it was measured");
-    return;
-  }
-  state.counters["blocks"] = static_cast<double>(bench::TowerBlocks(engine));
-  state.counters["trimmed"] = rig->Trimmed();
-  state.counters["ticking"] = static_cast<double>(ticking);
-  state.counters["bodies"] = static_cast<double>(bodies);
-  state.counters["objects"] = static_cast<double>(objects);
-  state.counters["proxies"] = engine.Physics().NativeWorld().GetProxyCount();
-}
-BENCHMARK(BM_Frame)
-    ->ArgName("blocks")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->MinTime(0.3)
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
 
 // The anchor of the frame: Box2D alone, stepping a copy of the bodies live in
 // the game's world at this tower height, with the game's fixed step and
@@ -160,49 +120,140 @@ std::unique_ptr<BareWorld> CopyOfLiveBodies(engine::Engine& engine) {
 // One per tower height, made once: the game's tower is rebuilt when another height ran in between.
 std::map<int, std::unique_ptr<BareWorld>> bareWorlds;
 
-void BM_Box2DAlone(benchmark::State& state) {
-  const int blocks = static_cast<int>(state.range(0));
-  std::unique_ptr<BareWorld>& bare = bareWorlds[blocks];
-  if (!bare) {
-    std::string error;
-    bench::TowerRig* rig = TowerOf(blocks, error);
-    if (!rig) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    bare = CopyOfLiveBodies(rig->Engine());
-  }
-  // The engine's clock: whole microseconds, a fixed step of 0.02 s.
+// One frame of the anchor: the engine's clock (whole microseconds, a fixed
+// step of 0.02 s), the carried bodies moved as the game's base moves them.
+void BareFrame(BareWorld& bare) {
   constexpr std::int64_t kFrameUs = 16667, kStepUs = 20000;
-  for (auto _ : state) {
-    bare->accumulatorUs += kFrameUs;
-    while (bare->accumulatorUs >= kStepUs) {
-      bare->accumulatorUs -= kStepUs;
-      if (std::fabs(bare->offset) > 3.0f)
-        bare->slide = bare->offset > 0 ? -std::fabs(bare->slide) : std::fabs(bare->slide);
-      const float dx = bare->slide * 0.02f;
-      bare->offset += dx;
-      for (b2Body* b : bare->carried) {
-        b->SetTransform(b->GetPosition() + b2Vec2(dx, 0), b->GetAngle());
-        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
-        for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
-      }
-      bare->world.Step(0.02f, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
+  bare.accumulatorUs += kFrameUs;
+  while (bare.accumulatorUs >= kStepUs) {
+    bare.accumulatorUs -= kStepUs;
+    if (std::fabs(bare.offset) > 3.0f) bare.slide = bare.offset > 0 ? -std::fabs(bare.slide) : std::fabs(bare.slide);
+    const float dx = bare.slide * 0.02f;
+    bare.offset += dx;
+    for (b2Body* b : bare.carried) {
+      b->SetTransform(b->GetPosition() + b2Vec2(dx, 0), b->GetAngle());
+      if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+      for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
     }
+    bare.world.Step(0.02f, engine::PhysicsWorld::kVelocityIterations, engine::PhysicsWorld::kPositionIterations);
   }
-  state.counters["bodies"] = bare->world.GetBodyCount();
-  state.counters["carried"] = static_cast<double>(bare->carried.size());
 }
-BENCHMARK(BM_Box2DAlone)
+
+// One headless frame of 1/60 s with the tower standing and the base sliding:
+// fixed steps (physics included), per-frame hooks, delayed actions and clips;
+// beside it, in turns of a few hundred frames, Box2D alone on a copy of the
+// same live bodies, so both see the same moments of a busy machine. The time
+// is the game's turn; the counters hold a frame of each and their ratio.
+void BM_Frame(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int blocks = static_cast<int>(state.range(0));
+  std::string error;
+  bench::TowerRig* rig = TowerOf(blocks, error);
+  if (!rig) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Engine& engine = rig->Engine();
+  std::unique_ptr<BareWorld>& bare = bareWorlds[blocks];
+  if (!bare) bare = CopyOfLiveBodies(engine);
+  const std::size_t ticking = engine.TickingCount();
+  const std::size_t bodies = engine.Physics().SimulatedBodyCount();
+  const std::size_t objects = engine.CurrentScene().ObjectCount();
+  constexpr int kTurn = 100;
+  double gameSeconds = 0, bareSeconds = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) engine.Frame(1.0f / 60.0f);
+    const Clock::time_point t1 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) BareFrame(*bare);
+    const Clock::time_point t2 = Clock::now();
+    const double game = std::chrono::duration<double>(t1 - t0).count();
+    gameSeconds += game;
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    frames += kTurn;
+    state.SetIterationTime(game);
+  }
+  // A steady tower must not start ticking or simulating more as it slides.
+  if (engine.TickingCount() != ticking || engine.Physics().SimulatedBodyCount() != bodies ||
+      RoundOf(engine).RoundOver()) {
+    state.SkipWithError("the standing tower changed while it was measured");
+    return;
+  }
+  state.counters["frame_us"] = frames ? gameSeconds / static_cast<double>(frames) * 1e6 : -1;
+  state.counters["box2d_us"] = frames ? bareSeconds / static_cast<double>(frames) * 1e6 : -1;
+  state.counters["per_box2d"] = bareSeconds > 0 ? gameSeconds / bareSeconds : -1;
+  state.counters["blocks"] = static_cast<double>(bench::TowerBlocks(engine));
+  state.counters["trimmed"] = rig->Trimmed();
+  state.counters["ticking"] = static_cast<double>(ticking);
+  state.counters["bodies"] = static_cast<double>(bodies);
+  state.counters["box2d_bodies"] = bare->world.GetBodyCount();
+  state.counters["carried"] = static_cast<double>(bare->carried.size());
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["proxies"] = engine.Physics().NativeWorld().GetProxyCount();
+}
+BENCHMARK(BM_Frame)
     ->ArgName("blocks")
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
-    ->MinTime(0.3)
+    ->MinTime(0.5)
+    ->UseManualTime()
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+
+// Flatness: a tower of 10,000 blocks and one of 100, each in its own engine,
+// frames in turns so that both see the same moments of the machine. Built
+// once, in one process: past the first few landings no setting a round keeps
+// between rounds (the hint's count, the tip) changes what a frame does.
+struct TowerPair {
+  std::unique_ptr<bench::GameProcess> process;
+  std::unique_ptr<bench::TowerRig> tall, low;
+};
+TowerPair pair;
+
+void BM_TallBesideLow(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  if (!pair.process) {
+    pair.process = std::make_unique<bench::GameProcess>("pair");
+    for (auto [rig, blocks] : {std::pair{&pair.tall, 10000}, std::pair{&pair.low, 100}}) {
+      *rig = std::make_unique<bench::TowerRig>();
+      if (!(*rig)->StartRound() || !(*rig)->Build(blocks)) {
+        state.SkipWithError(("no standing tower of " + std::to_string(blocks) + " blocks").c_str());
+        return;
+      }
+    }
+  }
+  if (!pair.tall || !pair.low) {
+    state.SkipWithError("the towers could not be built");
+    return;
+  }
+  engine::Engine& tall = pair.tall->Engine();
+  engine::Engine& low = pair.low->Engine();
+  constexpr int kTurn = 100;
+  double tallSeconds = 0, lowSeconds = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) tall.Frame(1.0f / 60.0f);
+    const Clock::time_point t1 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) low.Frame(1.0f / 60.0f);
+    const Clock::time_point t2 = Clock::now();
+    const double t = std::chrono::duration<double>(t1 - t0).count();
+    tallSeconds += t;
+    lowSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(t);
+  }
+  if (RoundOf(tall).RoundOver() || RoundOf(low).RoundOver()) {
+    state.SkipWithError("a standing tower changed while it was measured");
+    return;
+  }
+  state.counters["tall_blocks"] = static_cast<double>(bench::TowerBlocks(tall));
+  state.counters["low_blocks"] = static_cast<double>(bench::TowerBlocks(low));
+  state.counters["tall_per_low"] = lowSeconds > 0 ? tallSeconds / lowSeconds : -1;
+}
+BENCHMARK(BM_TallBesideLow)->MinTime(0.5)->UseManualTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // A whole round of 1,000 landings, headless: from loading "Game" to the last
 // landing settled, with 30 frames of 1/60 s (half a second) after each landing.
@@ -307,10 +358,13 @@ void ReportTargets(bench::TargetReporter& r) {
   const char* sizes[] = {"blocks:10", "blocks:100", "blocks:1000", "blocks:10000"};
   for (const char* size : sizes) {
     const std::string label = std::string("headless frame, ") + (size + 7) + " landed blocks";
-    r.Figure(label.c_str(), r.Seconds("BM_Frame", size), "us", 1e-6);
+    r.Figure(label.c_str(), r.Counter("BM_Frame", size, "frame_us") * 1e-6, "us", 1e-6);
     const std::string bare = std::string("Box2D alone, the same live bodies at ") + (size + 7) + " blocks";
-    r.Figure(bare.c_str(), r.Seconds("BM_Box2DAlone", size), "us", 1e-6);
+    r.Figure(bare.c_str(), r.Counter("BM_Frame", size, "box2d_us") * 1e-6, "us", 1e-6);
   }
+  const double tall = r.Counter("BM_Frame", "blocks:10000", "frame_us");
+  const double low = r.Counter("BM_Frame", "blocks:100", "frame_us");
+  if (tall > 0 && low > 0) std::printf("headless frame 10000/100 as timed = %.3g\n", tall / low);
   r.Figure("whole 1,000-block round, headless", r.Seconds("BM_Round1000"), "ms", 1e-3);
   r.Figure("save (with fsync)", r.Seconds("BM_Save"), "ms", 1e-3);
   r.Figure("save without fsync (comparison only)", r.Seconds("BM_SaveWithoutFsync"), "ms", 1e-3);
@@ -319,10 +373,10 @@ void ReportTargets(bench::TargetReporter& r) {
   std::printf("\n== targets ==\n");
   for (const char* size : sizes) {
     const std::string label = std::string("headless frame/Box2D alone, ") + (size + 7) + " blocks";
-    r.RatioAtMost(label.c_str(), r.Seconds("BM_Frame", size), r.Seconds("BM_Box2DAlone", size), 2.0);
+    r.AtMost(label.c_str(), r.Counter("BM_Frame", size, "per_box2d"), 2.0);
   }
-  r.RatioAtMost("frame 10000/100", r.Seconds("BM_Frame", "blocks:10000"), r.Seconds("BM_Frame", "blocks:100"), 1.1);
-  r.AtMost("headless frame at 1000 blocks", r.Seconds("BM_Frame", "blocks:1000"), 50e-6, "us", 1e-6);
+  r.AtMost("headless frame 10000/100, the two towers in turns", r.Counter("BM_TallBesideLow", "", "tall_per_low"), 1.1);
+  r.AtMost("headless frame at 1000 blocks", r.Counter("BM_Frame", "blocks:1000", "frame_us") * 1e-6, 50e-6, "us", 1e-6);
   r.AtMost("save", r.Seconds("BM_Save"), 1e-3, "ms", 1e-3);
   // Only the top of the tower may tick or keep a body, whatever its height.
   bool flat = true;
@@ -346,8 +400,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::TargetReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  ReleaseTower();
   bareWorlds.clear();
+  ReleaseTower();
+  pair.low.reset();
+  pair.tall.reset();
+  pair.process.reset();
   benchmark::Shutdown();
   ReportTargets(reporter);
   return reporter.Failures() == 0 ? 0 : 1;
