@@ -25,6 +25,7 @@ void SceneObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   const bool was = ActiveInHierarchy();
   activeSelf_ = on;
+  scene_->ActivationChanged();
   GetEngine().ActivationChanged(*this, was);
 }
 
@@ -191,6 +192,7 @@ SceneObject* Engine::CloneTree(const SceneObject& src, Transform* parent, Refere
   SceneObject* o = scene_->CreateObject(src.name);
   o->tag = src.tag;
   o->activeSelf_ = src.activeSelf_;
+  scene_->ActivationChanged();
   map.Add(&src, o);
   map.Add(&src.GetTransform(), &o->GetTransform());
   Transform& t = o->GetTransform();

@@ -41,6 +41,9 @@ class Scene {
   // scene is never seen again on another. Lets systems keep what they found.
   std::uint64_t StructureStamp() const { return structure_; }
   void StructureChanged();
+  // Changes whenever an object of the scene is shown or hidden.
+  std::uint64_t ActivationStamp() const { return activation_; }
+  void ActivationChanged() { ++activation_; }
 
  private:
   friend class Engine;
@@ -53,6 +56,7 @@ class Scene {
   std::vector<SceneObject*> roots_;
   bool building_ = false;
   std::uint64_t structure_ = 0;
+  std::uint64_t activation_ = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

@@ -11,10 +11,14 @@ SceneObject::~SceneObject() = default;
 Engine& SceneObject::GetEngine() const { return scene_->GetEngine(); }
 
 bool SceneObject::ActiveInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->Parent()) {
-    if (!t->GetObject().activeSelf_) return false;
-  }
-  return true;
+  const std::uint64_t structure = scene_->StructureStamp(), activation = scene_->ActivationStamp();
+  if (activeStructure_ == structure && activeActivation_ == activation) return activeInHierarchy_;
+  bool active = true;
+  for (const Transform* t = &transform_; t && active; t = t->Parent()) active = t->GetObject().activeSelf_;
+  activeStructure_ = structure;
+  activeActivation_ = activation;
+  activeInHierarchy_ = active;
+  return active;
 }
 
 std::string SceneObject::Path() const {

@@ -1,6 +1,7 @@
 // A scene object: name, tag, own active flag, a transform and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -80,6 +81,11 @@ class SceneObject : public Object {
   Transform transform_;
   bool activeSelf_ = true;
   bool gone_ = false;
+  // ActiveInHierarchy as last worked out, for the scene's structure and
+  // activation stamps it was worked out under: asked many times a frame.
+  mutable std::uint64_t activeStructure_ = ~std::uint64_t{0};
+  mutable std::uint64_t activeActivation_ = ~std::uint64_t{0};
+  mutable bool activeInHierarchy_ = true;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
