@@ -92,7 +92,10 @@ bool TowerRig::Build(int count, int every, float dt) {
   for (int i = 0; i < count; ++i) {
     KeepRoundAlive();
     if (!LandBlock()) return false;
-    if ((i + 1) % every == 0) engine_->Frame(dt);
+    // The first landings get a frame each, as every drop takes frames in play:
+    // the first-round hint counts landings frame by frame, and would otherwise
+    // still be teaching on a tower of ten.
+    if ((i + 1) % every == 0 || i < kFramedLandings) engine_->Frame(dt);
   }
   // Event texts live up to a second, camera rises 550 ms, rewards come 700 ms late.
   Run(2.5, dt);

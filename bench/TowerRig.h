@@ -48,8 +48,10 @@ class TowerRig {
   // Lands one block on the top block, exactly as wide and exactly above it.
   // No frame runs. False when the round cannot take a block.
   bool LandBlock();
-  // Lands `count` blocks with a frame of `dt` after every `every` blocks, then
-  // runs frames until the timed texts and camera rises of the landings are gone.
+  // Lands `count` blocks with a frame of `dt` after every `every` blocks (and
+  // after each of the first kFramedLandings), then runs frames until the timed
+  // texts and camera rises of the landings are gone.
+  static constexpr int kFramedLandings = 10;
   bool Build(int count, int every = 10, float dt = 1.0f / 60.0f);
   // Runs frames of dt for about `seconds` of virtual time.
   void Run(double seconds, float dt = 1.0f / 60.0f);
