@@ -1,7 +1,13 @@
 #include "engine/sdl/GlSurface.h"
 
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 namespace engine::sdl {
 namespace {
@@ -13,6 +19,26 @@ constexpr ContextKind kContexts[] = {
 };
 
 }  // namespace
+
+std::jthread LoadGlDriverAhead() {
+#ifdef __EMSCRIPTEN__
+  return {};  // the page's GL is the browser's, and there are no threads
+#else
+  try {
+    return std::jthread([] {
+      const auto getPlatformDisplay =
+          reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+      if (!getPlatformDisplay) return;
+      EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+      EGLint major = 0, minor = 0;
+      // Left up: terminated, the driver could be unloaded before the window needs it.
+      if (display != EGL_NO_DISPLAY) eglInitialize(display, &major, &minor);
+    });
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: the window loads the driver itself
+  }
+#endif
+}
 
 bool Surface::TryCreate(const ContextKind& k, const WindowOptions& o, int samples, std::string& error) {
   SDL_GL_ResetAttributes();

@@ -4,11 +4,20 @@
 #include <SDL.h>
 
 #include <string>
+#include <thread>
 
 #include "engine/sdl/FrontEnd.h"
 #include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
+
+// Loads and starts the system's GL driver on a thread of its own, through
+// EGL without a window system, while SDL's video starts; the window's
+// context then finds the driver loaded and linked. Join the thread before
+// the window opens, so that the driver is never started twice at once.
+// Where there is no such display the thread ends at once; where no thread
+// can be had, none is started.
+std::jthread LoadGlDriverAhead();
 
 // One kind of context to try.
 struct ContextKind {

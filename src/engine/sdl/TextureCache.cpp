@@ -74,15 +74,17 @@ void TextureCache::Upload(const engine::Texture& t, Entry& e, bool fresh) {
   }
   e.version = t.Version();
   e.linear = t.filterLinear;
+  e.levelsSkipped = false;
   e.opaque = std::all_of(t.Pixels().begin(), t.Pixels().end(), [](std::uint32_t px) { return (px >> 24) == 0xFF; });
 }
 
-GLuint TextureCache::Get(const std::shared_ptr<engine::Texture>& texture, bool* opaque) {
+GLuint TextureCache::Get(const std::shared_ptr<engine::Texture>& texture, bool* opaque, bool enlargedBinds) {
   if (opaque) *opaque = true;
   if (!texture) return White();
   auto it = entries_.find(texture.get());
   if (it != entries_.end() && it->second.source.lock() != texture) {
     // Same address, another texture: the old one is gone.
+    byId_.erase(it->second.id);
     gl_.DeleteTextures(1, &it->second.id);
     entries_.erase(it);
     it = entries_.end();
@@ -92,17 +94,37 @@ GLuint TextureCache::Get(const std::shared_ptr<engine::Texture>& texture, bool* 
     e.source = texture;
     Upload(*texture, e, true);
     if (opaque) *opaque = e.opaque;
-    return entries_.emplace(texture.get(), e).first->second.id;
+    Entry& kept = entries_.emplace(texture.get(), e).first->second;
+    byId_[kept.id] = &kept;
+    return kept.id;
   }
   Entry& e = it->second;
   if (e.version != texture->Version() || e.linear != texture->filterLinear) Upload(*texture, e, false);
+  if (!enlargedBinds && e.levelsSkipped) {
+    gl_.BindTexture(GL_TEXTURE_2D, e.id);
+    SkipLevels(e, false);
+  }
   if (opaque) *opaque = e.opaque;
   return e.id;
+}
+
+void TextureCache::BindEnlarged(GLuint id, bool enlarged) {
+  gl_.BindTexture(GL_TEXTURE_2D, id);
+  const auto it = byId_.find(id);
+  if (it == byId_.end() || !it->second->linear) return;  // no levels to skip
+  SkipLevels(*it->second, enlarged);
+}
+
+void TextureCache::SkipLevels(Entry& e, bool skip) {
+  if (e.levelsSkipped == skip) return;  // each change makes the driver look at the texture again
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, skip ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+  e.levelsSkipped = skip;
 }
 
 void TextureCache::Collect() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) {
+      byId_.erase(it->second.id);
       gl_.DeleteTextures(1, &it->second.id);
       it = entries_.erase(it);
     } else {

@@ -27,9 +27,14 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   // The GL texture for this engine texture (a white one for null); with
-  // `opaque`, whether every one of its pixels is fully opaque.
-  GLuint Get(const std::shared_ptr<engine::Texture>& texture, bool* opaque = nullptr);
+  // `opaque`, whether every one of its pixels is fully opaque. It reads all
+  // its levels, unless `enlargedBinds` says that BindEnlarged chooses.
+  GLuint Get(const std::shared_ptr<engine::Texture>& texture, bool* opaque = nullptr, bool enlargedBinds = false);
   GLuint White();
+  // Where a texture is only ever enlarged on screen, its smaller levels go
+  // unread and the plain filter gives the same pixels for much less work in
+  // a software driver. Binds `id` (from Get) with that choice.
+  void BindEnlarged(GLuint id, bool enlarged);
   // Frees GL textures whose engine texture no longer exists.
   void Collect();
   std::size_t Size() const { return entries_.size(); }
@@ -41,11 +46,14 @@ class TextureCache {
     std::uint64_t version = 0;
     bool linear = true;
     bool opaque = false;
+    bool levelsSkipped = false;  // the minifying filter reads level 0 alone
   };
   void Upload(const engine::Texture& t, Entry& e, bool fresh);
+  void SkipLevels(Entry& e, bool skip);
 
   const GlApi& gl_;
   std::unordered_map<const engine::Texture*, Entry> entries_;
+  std::unordered_map<GLuint, Entry*> byId_;  // entries stay put in the map
   GLuint white_ = 0;
 };
 

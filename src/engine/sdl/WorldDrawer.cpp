@@ -201,6 +201,20 @@ bool WorldDrawer::MaybeVisible(const Placement& p, const View& v, float margin) 
          std::fabs(p.position.y - v.eye.y) - hy <= depth * v.tanHalfY;
 }
 
+bool WorldDrawer::Enlarged(const engine::Material& m, const Placement& p, const View& v) const {
+  if (!v.orthographic || !m.texture || !m.texture->filterLinear) return false;
+  // Only a face square to the view: turned about the view's axis alone, it keeps its size on screen.
+  if (!p.unrotated && std::fabs(p.rotation.Rotate({0, 0, 1}).z) < 0.9999f) return false;
+  const float perPixelU = static_cast<float>(m.texture->Width()) * std::fabs(m.mainTextureScale.x) /
+                          (std::fabs(p.scale.x) * v.pixelsPerUnit);
+  const float perPixelV = static_cast<float>(m.texture->Height()) * std::fabs(m.mainTextureScale.y) /
+                          (std::fabs(p.scale.y) * v.pixelsPerUnit);
+  // Texels per pixel, kept clear of 1 for the driver's rounding; a turned
+  // face mixes both sides into each screen direction.
+  constexpr float kMost = 0.9f;
+  return p.unrotated ? std::max(perPixelU, perPixelV) <= kMost : perPixelU + perPixelV <= kMost;
+}
+
 void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const View& view) {
   const Transform& t = o.GetTransform();
   Placement p;
@@ -222,11 +236,12 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
         it.renderer = r;
         it.material = m;
         bool opaqueTexture = false;
-        it.texture = textures_.Get(m->texture, &opaqueTexture);
+        it.texture = textures_.Get(m->texture, &opaqueTexture, true);
         it.order = r->sortingOrder;
         it.transparent = m->color.a < 0.999f;
         it.opaque = !it.transparent && opaqueTexture && ToByte(m->color.a) == 0xFF;
         it.lit = m->shading == engine::Shading::Lit;
+        it.enlarged = Enlarged(*m, p, view);
         it.depth = p.position.z;
         items_.push_back(it);
       }
@@ -491,6 +506,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     viewProj[14] = -centre.z / kDepthRange;
     viewProj[15] = 1.0f;
     pixelsPerUnit = static_cast<float>(drawableH) / (2.0f * halfH);
+    view_.pixelsPerUnit = pixelsPerUnit;
   } else {
     const float tanHalf = std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f);
     view_.tanHalfY = tanHalf;
@@ -525,13 +541,15 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.transparent) return a.depth > b.depth;
     if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.enlarged != b.enlarged) return a.enlarged < b.enlarged;
     return a.lit < b.lit;
   });
   for (const Item& it : items_) {
     if (batches_.empty() || batches_.back().order != it.order || batches_.back().texture != it.texture ||
         batches_.back().lit != it.lit || batches_.back().transparent != it.transparent ||
-        batches_.back().opaque != it.opaque) {
-      batches_.push_back({it.order, it.transparent, it.opaque, it.lit, it.texture, vertices_.size() / 4, 0});
+        batches_.back().opaque != it.opaque || batches_.back().enlarged != it.enlarged) {
+      batches_.push_back(
+          {it.order, it.transparent, it.opaque, it.lit, it.enlarged, it.texture, vertices_.size() / 4, 0});
     }
     EmitBox(it);
   }
@@ -557,8 +575,11 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     grade = {warm.x * dim, warm.y * dim, warm.z * dim};
   }
 
-  gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
+  // Depth only sorts the quads of one sorting order among themselves: an
+  // order of one quad (the sky) is drawn without it, and the depth buffer is
+  // cleared between orders only when something wrote to it.
+  bool depthWritten = false;
   if (!vertices_.empty()) {
     gl_.UseProgram(unlitProgram_);
     gl_.UniformMatrix4fv(unlitViewProjLoc_, 1, GL_FALSE, viewProj);
@@ -589,15 +610,38 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     int lastOrder = batches_.front().order;
     int lastLit = -1;
     bool blendOff = false;  // the frame starts with blending on
-    for (const Batch& b : batches_) {
+    bool depthOn = false;
+    std::size_t orderQuads = 0;  // quads of the current sorting order, all batches
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+      const Batch& b = batches_[i];
+      if (i == 0 || b.order != batches_[i - 1].order) {
+        orderQuads = 0;
+        for (std::size_t j = i; j < batches_.size() && batches_[j].order == b.order; ++j)
+          orderQuads += batches_[j].quads;
+      }
       if (b.quads == 0) continue;
       // A higher sorting order always lies on top of a lower one.
       if (b.order != lastOrder) {
-        gl_.DepthMask(GL_TRUE);
-        gl_.Clear(GL_DEPTH_BUFFER_BIT);
+        if (depthWritten) {
+          gl_.DepthMask(GL_TRUE);
+          gl_.Clear(GL_DEPTH_BUFFER_BIT);
+          depthWritten = false;
+        }
         lastOrder = b.order;
       }
-      gl_.DepthMask(b.transparent ? GL_FALSE : GL_TRUE);
+      const bool depth = orderQuads > 1;
+      if (depth != depthOn) {
+        if (depth) {
+          gl_.Enable(GL_DEPTH_TEST);
+        } else {
+          gl_.Disable(GL_DEPTH_TEST);
+        }
+        depthOn = depth;
+      }
+      if (depth) {
+        gl_.DepthMask(b.transparent ? GL_FALSE : GL_TRUE);
+        depthWritten = depthWritten || !b.transparent;
+      }
       const int lit = b.lit ? 1 : 0;
       if (lit != lastLit) {
         gl_.UseProgram(b.lit ? program_ : unlitProgram_);
@@ -611,7 +655,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
         }
         blendOff = b.opaque;
       }
-      gl_.BindTexture(GL_TEXTURE_2D, b.texture);
+      textures_.BindEnlarged(b.texture, b.enlarged);
       gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_INT,
                        at(b.firstQuad * 6 * sizeof(std::uint32_t)));
       ++stats_.drawCalls;
@@ -623,6 +667,12 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   // 3D text on top of the world it stands in, then the sparks over both.
   const bool sparks = motion_.particles && !motion_.particles->Live().empty();
   if (!texts_.empty() || sparks) {
+    // Behind what the last sorting order wrote to the depth buffer; with nothing written, nothing to test.
+    if (depthWritten) {
+      gl_.Enable(GL_DEPTH_TEST);
+    } else {
+      gl_.Disable(GL_DEPTH_TEST);
+    }
     gl_.DepthMask(GL_FALSE);
     quads_.ResetStats();
     quads_.Begin(viewProj);

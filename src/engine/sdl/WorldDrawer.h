@@ -67,6 +67,7 @@ class WorldDrawer {
     bool orthographic;
     engine::Vec3 eye;
     float tanHalfX, tanHalfY;  // perspective: half extents per unit of depth
+    float pixelsPerUnit;       // orthographic: on the drawable
   };
   struct Item {
     const engine::Renderer* renderer;
@@ -76,6 +77,7 @@ class WorldDrawer {
     bool transparent;
     bool opaque;  // every pixel covers what is behind it: drawn without blending
     bool lit;
+    bool enlarged;  // its texture is only ever enlarged on screen
     float depth;
   };
   struct Batch {
@@ -83,6 +85,7 @@ class WorldDrawer {
     bool transparent;
     bool opaque;
     bool lit;
+    bool enlarged;
     GLuint texture;
     std::size_t firstQuad, quads;
   };
@@ -112,6 +115,7 @@ class WorldDrawer {
   const HeightIndex& IndexOf(const engine::Transform& parent);
   void Walk(engine::SceneObject& o, const Placement& parent, const View& view);
   bool MaybeVisible(const Placement& p, const View& view, float margin) const;
+  bool Enlarged(const engine::Material& m, const Placement& p, const View& view) const;
   void Lookup(engine::Scene& scene);
   void EmitBox(const Item& item);
   void DrawText3D(const engine::Text3D& text, float pixelsPerUnit);

@@ -2,13 +2,17 @@
 // the front end draws them between the engine's 50 Hz steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "WindowRun.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/ui/Ui.h"
 
 namespace {
 
@@ -197,4 +201,69 @@ TEST(TowerInWindow, ASeeThroughTextureOnAnOpaqueMaterialStillBlends) {
   }
   const Color solid = RunAndShoot(engine, 1, {}, options).At(100, 100);
   EXPECT_GT(solid.g, 0.95f) << "the solid texture covers the wall";
+}
+
+// A texture drawn larger than itself skips its smaller levels; the same
+// texture drawn smaller in the same frame, in the world or on the canvas,
+// must still be averaged down (a fine checker reads as grey, not as noise).
+TEST(TowerInWindow, AFineTextureReadsAsItsAverageWhereverItIsDrawnSmall) {
+  auto checker = std::make_shared<Texture>(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) checker->SetPixel(x, y, (x + y) % 2 ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
+  }
+  Engine engine;
+  engine.RegisterScene("Checker", [checker](Scene& s) {
+    SceneObject* cam = s.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->GetTransform().SetPosition({0, 0, -10});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->minVisibleSize = {20, 20};
+    camera->backgroundColor = {1, 0, 0, 1};
+    // 10 pixels a unit: 3.2 texels a pixel on the small quad, 0.8 on the large one.
+    for (const auto& [name, x, side] : {std::tuple{"Small", -5.0f, 2.0f}, std::tuple{"Large", 4.0f, 8.0f}}) {
+      SceneObject* quad = s.CreateObject(name);
+      quad->GetTransform().SetPosition({x, 4, 0});
+      quad->GetTransform().SetLocalScale({side, side, 1});
+      auto* r = quad->AddComponent<Renderer>();
+      r->mesh = MeshKind::Quad;
+      Material& m = r->OwnMaterial();
+      m.shading = Shading::Unlit;
+      m.texture = checker;
+    }
+    SceneObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    SceneObject* icon = s.CreateObject("Icon", canvas);
+    auto* rect = icon->AddComponent<RectTransform>();
+    rect->sizeDelta = {120, 120};
+    rect->SetAnchoredPosition({0, -220});
+    icon->AddComponent<Image>()->texture = checker;
+  });
+  engine.LoadScene("Checker");
+  engine::sdl::WindowOptions options;
+  options.width = 200;
+  options.height = 200;
+  const Picture pic = RunAndShoot(engine, 2, {}, options);
+  // Lightest and darkest grey in a square of `half` pixels either side of a point.
+  auto range = [&](int cx, int cy, int half, float& low, float& high) {
+    low = 1;
+    high = 0;
+    for (int y = cy - half; y <= cy + half; ++y) {
+      for (int x = cx - half; x <= cx + half; ++x) {
+        const Color c = pic.At(x, y);
+        EXPECT_LT(std::fabs(c.r - c.g), 0.05f) << "the checker covers " << x << "," << y;
+        low = std::min(low, c.g);
+        high = std::max(high, c.g);
+      }
+    }
+  };
+  float low = 0, high = 0;
+  range(50, 140, 6, low, high);
+  EXPECT_GT(low, 0.3f) << "the small quad in the world";
+  EXPECT_LT(high, 0.7f) << "the small quad in the world";
+  range(100, 54, 6, low, high);
+  EXPECT_GT(low, 0.3f) << "the icon on the canvas";
+  EXPECT_LT(high, 0.7f) << "the icon on the canvas";
+  range(140, 140, 20, low, high);
+  EXPECT_GT(high - low, 0.5f) << "the large quad shows its texels";
 }
