@@ -20,6 +20,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/sdl/FrontEnd.h"
 #include "engine/text/Language.h"
+#include "scenes/Art.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -94,6 +95,9 @@ void StorageReady(engine::StoredData stored) {
     game->hooks.AtFrame(e, dt);
     return true;
   };
+  // The art is painted while the browser still starts its GPU process (the
+  // page asked for it early), rather than in the first frame after.
+  DesignMaterials();
   game->window = std::make_unique<engine::sdl::WindowRun>(game->engine, window, [](engine::Engine& e) {
     if (!game->driver->BeforeFrame(e)) return false;
     game->hooks.BeforeFrame(e);
