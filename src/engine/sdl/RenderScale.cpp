@@ -67,6 +67,8 @@ const char* const kStretchAttributes[] = {"a_pos", nullptr};
 
 }  // namespace
 
+bool WorldTarget::WholeMultiple(int screen, int world) { return world > 0 && screen >= 2 * world && screen % world == 0; }
+
 bool WorldTarget::MakeStretch() {
   std::string error;
   stretch_ = gl_.BuildProgram(kStretchVertex, kStretchFragment, kStretchAttributes, error);
@@ -126,6 +128,7 @@ bool WorldTarget::Begin(int w, int h) {
     }
     w_ = w;
     h_ = h;
+    filter_ = GL_LINEAR;
   }
   usedW_ = w;
   usedH_ = h;
@@ -149,6 +152,14 @@ void WorldTarget::End(QuadBatch& /*quads*/, int screenW, int screenH) {
   gl_.Uniform3f(stretchEdgeLoc_, (usedW - 0.5f) / w, (usedH - 0.5f) / h, 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   gl_.BindTexture(GL_TEXTURE_2D, colour_);
+  // A whole number of screen pixels per world pixel repeats each one, which
+  // looks as sharp as filtering and costs a software rasterizer less.
+  const GLint filter = WholeMultiple(screenW, usedW_) && WholeMultiple(screenH, usedH_) ? GL_NEAREST : GL_LINEAR;
+  if (filter != filter_) {
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    filter_ = filter;
+  }
   gl_.BindBuffer(GL_ARRAY_BUFFER, corners_);
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cornerOrder_);
   gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);

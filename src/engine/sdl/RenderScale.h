@@ -54,9 +54,11 @@ class WorldTarget {
  private:
   void Release();
   bool MakeStretch();
+  static bool WholeMultiple(int screen, int world);
   const GlApi& gl_;
   GLuint stretch_ = 0, corners_ = 0, cornerOrder_ = 0;
   GLint stretchTexLoc_ = -1, stretchAreaLoc_ = -1, stretchEdgeLoc_ = -1;
+  GLint filter_ = GL_LINEAR;  // the target's filtering as last set
   GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
   int w_ = 0, h_ = 0;          // the target's size
   int usedW_ = 0, usedH_ = 0;  // this frame's corner of it
