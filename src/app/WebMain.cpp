@@ -109,8 +109,11 @@ void StorageReady(engine::StoredData stored) {
   }
   app::WebHooks::Install(game->hooks, game->engine);
   EM_ASM(if (Module.towerStarted) Module.towerStarted());
-  // 0 frames a second: the browser's own animation-frame rate.
+  // 0 frames a second: the browser's own animation-frame rate. The first
+  // frame is made at once rather than an animation frame later: the browser
+  // shows it at its next one either way.
   emscripten_set_main_loop(&Frame, 0, 0);
+  Frame();
 }
 
 // The query string is the player's to edit: a value the flags refuse is left
