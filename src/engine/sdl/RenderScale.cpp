@@ -102,8 +102,8 @@ bool WorldTarget::Begin(int w, int h) {
   if (broken_ || w < 1 || h < 1 || !Supported(gl_)) return false;
   // A lower density draws into a corner of the target it has: a new one (and
   // the driver's wait for its completeness check) only for a larger screen,
-  // or one that shrank to under half of it.
-  const bool fits = w <= w_ && h <= h_ && 2 * w > w_ && 2 * h > h_;
+  // or one that shrank to less than half of it.
+  const bool fits = w <= w_ && h <= h_ && 2 * w >= w_ && 2 * h >= h_;
   if (!framebuffer_ || !fits) {
     Release();
     gl_.GenFramebuffers(1, &framebuffer_);
