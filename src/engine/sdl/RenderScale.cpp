@@ -67,7 +67,9 @@ const char* const kStretchAttributes[] = {"a_pos", nullptr};
 
 }  // namespace
 
-bool WorldTarget::WholeMultiple(int screen, int world) { return world > 0 && screen >= 2 * world && screen % world == 0; }
+bool WorldTarget::WholeMultiple(int screen, int world) {
+  return world > 0 && screen >= 2 * world && screen % world == 0;
+}
 
 bool WorldTarget::MakeStretch() {
   std::string error;

@@ -37,8 +37,9 @@ class RenderScale {
 class QuadBatch;
 
 // An offscreen colour and depth target the world is drawn into, then drawn
-// over the whole screen as one opaque quad, filtered (a blit could not go to
-// a multisampled screen). Needs GL 3.3 or ES 3.
+// over the whole screen as one opaque triangle, filtered or, at a whole
+// multiple, with its pixels repeated (a blit could not go to a multisampled
+// screen, and costs a software GPU about twice as much). Needs GL 3.3 or ES 3.
 class WorldTarget {
  public:
   explicit WorldTarget(const GlApi& gl) : gl_(gl) {}
