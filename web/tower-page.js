@@ -53,26 +53,30 @@
     if (lose) lose.loseContext();
   }
   let prober = null;
+  let proberUrl = '';
   try {
     if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
       const source = 'let ok = false;' +
         'try { ok = !!new OffscreenCanvas(1, 1).getContext("webgl2"); } catch (e) {}' +
         'postMessage(ok);';
-      const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
-      prober = new Worker(url);
-      URL.revokeObjectURL(url);
+      proberUrl = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+      prober = new Worker(proberUrl);
     }
   } catch (e) {
     prober = null;
   }
   if (prober) {
-    prober.onmessage = (e) => {
+    const done = () => {
       prober.terminate();
+      URL.revokeObjectURL(proberUrl);
+    };
+    prober.onmessage = (e) => {
+      done();
       if (!e.data) probeHere();
     };
     prober.onerror = (e) => {
       e.preventDefault();
-      prober.terminate();
+      done();
       probeHere();
     };
   } else {
