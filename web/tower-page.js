@@ -38,13 +38,51 @@
     fail('This browser cannot run the game: it has no WebAssembly (it may be turned off).');
     return;
   }
-  const probe = document.createElement('canvas').getContext('webgl2');
-  if (!probe) {
-    fail('This browser cannot draw the game: WebGL 2 is missing or turned off.');
-    return;
+  // The first WebGL context of a browser waits for its GPU process to start,
+  // which can take most of a second: a worker asks for one, so the page goes
+  // on downloading and starting the game meanwhile, and the game's own
+  // context later comes at once. Where a worker cannot say (no OffscreenCanvas,
+  // or one without WebGL), the page asks itself, as it must before failing.
+  function probeHere() {
+    const probe = document.createElement('canvas').getContext('webgl2');
+    if (!probe) {
+      fail('This browser cannot draw the game: WebGL 2 is missing or turned off.');
+      return;
+    }
+    const lose = probe.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
   }
-  const lose = probe.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();
+  let prober = null;
+  let proberUrl = '';
+  try {
+    if (typeof Worker === 'function' && typeof OffscreenCanvas === 'function') {
+      const source = 'let ok = false;' +
+        'try { ok = !!new OffscreenCanvas(1, 1).getContext("webgl2"); } catch (e) {}' +
+        'postMessage(ok);';
+      proberUrl = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+      prober = new Worker(proberUrl);
+    }
+  } catch (e) {
+    prober = null;
+  }
+  if (prober) {
+    const done = () => {
+      prober.terminate();
+      URL.revokeObjectURL(proberUrl);
+    };
+    prober.onmessage = (e) => {
+      done();
+      if (!e.data) probeHere();
+    };
+    prober.onerror = (e) => {
+      e.preventDefault();
+      done();
+      probeHere();
+    };
+  } else {
+    probeHere();
+    if (failed) return;
+  }
 
   // ---- Flags: the same ones the desktop program takes ----
   // The game checks each value; one it refuses is left out with a warning naming it.

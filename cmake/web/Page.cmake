@@ -31,6 +31,9 @@ target_link_options(tower PRIVATE
   -sMINIFY_HTML=0
   -sENVIRONMENT=web
   -lidbfs.js
+  # WebGL 2 has all the game draws with; enabling every extension the browser
+  # offers costs the start a tenth of a second on a software GPU.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','FS']"
   # SDL's audio calls back through dynCall, which the runtime leaves out unless asked.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/runtime-functions.json

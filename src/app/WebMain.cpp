@@ -4,6 +4,7 @@
 // Whatever keeps the game from starting is told on the page, not only in the
 // console.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/sdl/FrontEnd.h"
 #include "engine/text/Language.h"
+#include "scenes/Art.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -47,17 +49,22 @@ void TellPage(const std::string& why) {
       why.c_str());
 }
 
-void Frame() {
+// One frame; false once the run has ended.
+bool Frame() {
   const double start = emscripten_get_now();
   const bool goesOn = game->window->Step();
   game->hooks.CountStep(emscripten_get_now() - start);
-  if (goesOn) return;
-  emscripten_cancel_main_loop();
+  if (goesOn) return true;
   game->window->Finish();
   std::string error;
   if (!app::FinishRun(game->engine, *game->driver, game->options, error)) engine::Log::Error(error);
   engine::Log::Info("the run has ended");
+  return false;
 }
+
+// Straight from the browser's animation frames: the runtime's own main loop
+// adds its bookkeeping to every frame and nothing the game needs.
+EM_BOOL AnimationFrame(double /*time*/, void* /*user*/) { return Frame() ? EM_TRUE : EM_FALSE; }
 
 // Once the data folder holds what the browser's storage kept.
 void StorageReady(engine::StoredData stored) {
@@ -94,6 +101,9 @@ void StorageReady(engine::StoredData stored) {
     game->hooks.AtFrame(e, dt);
     return true;
   };
+  // The art is painted while the browser still starts its GPU process (the
+  // page asked for it early), rather than in the first frame after.
+  DesignMaterials();
   game->window = std::make_unique<engine::sdl::WindowRun>(game->engine, window, [](engine::Engine& e) {
     if (!game->driver->BeforeFrame(e)) return false;
     game->hooks.BeforeFrame(e);
@@ -105,8 +115,9 @@ void StorageReady(engine::StoredData stored) {
   }
   app::WebHooks::Install(game->hooks, game->engine);
   EM_ASM(if (Module.towerStarted) Module.towerStarted());
-  // 0 frames a second: the browser's own animation-frame rate.
-  emscripten_set_main_loop(&Frame, 0, 0);
+  // The first frame is made at once rather than an animation frame later:
+  // the browser shows it at its next one either way.
+  if (Frame()) emscripten_request_animation_frame_loop(&AnimationFrame, nullptr);
 }
 
 // The query string is the player's to edit: a value the flags refuse is left

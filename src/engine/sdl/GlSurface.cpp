@@ -86,6 +86,11 @@ bool Surface::Create(const WindowOptions& o, std::string& error) {
       error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
       continue;
     }
+#ifdef __EMSCRIPTEN__
+    // A canvas keeps the attributes of its first context: asking again for
+    // multisampling would only set the same context up twice.
+    return true;
+#else
     const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
     const std::string r = renderer ? renderer : "";
     const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
@@ -95,6 +100,7 @@ bool Surface::Create(const WindowOptions& o, std::string& error) {
     if (TryCreate(k, o, 4, why)) return true;
     if (TryCreate(k, o, 0, why)) return true;
     error += std::string(error.empty() ? "" : "; ") + k.name + ": " + why;
+#endif
   }
   return false;
 }

@@ -212,7 +212,13 @@ TTF_Font* GlyphAtlas::Font(int px, bool bold) {
   TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
   if (!f) return nullptr;
   if (bold && files_.fakeBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+#ifdef __EMSCRIPTEN__
+  // A phone's dense screen needs no hinting, and fitting every glyph to the
+  // pixel grid is most of what loading one costs the page's first frame.
+  TTF_SetFontHinting(f, TTF_HINTING_NONE);
+#else
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+#endif
   fonts_[key] = f;
   return f;
 }

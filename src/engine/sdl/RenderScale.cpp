@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/sdl/QuadBatch.h"
 
@@ -29,12 +30,66 @@ void RenderScale::Frame(double seconds) {
   }
 }
 
-WorldTarget::~WorldTarget() { Release(); }
+WorldTarget::~WorldTarget() {
+  Release();
+  if (stretch_) gl_.DeleteProgram(stretch_);
+  if (corners_) gl_.DeleteBuffers(1, &corners_);
+  if (cornerOrder_) gl_.DeleteBuffers(1, &cornerOrder_);
+}
 
 bool WorldTarget::Supported(const GlApi& gl) {
   return gl.flavour != GlFlavour::Legacy21 && gl.GenFramebuffers && gl.BindFramebuffer && gl.FramebufferTexture2D &&
          gl.FramebufferRenderbuffer && gl.CheckFramebufferStatus && gl.DeleteFramebuffers && gl.GenRenderbuffers &&
          gl.BindRenderbuffer && gl.RenderbufferStorage && gl.DeleteRenderbuffers;
+}
+
+namespace {
+
+// One triangle over the whole screen (no diagonal seam to shade twice), and the
+// least a fragment can do: a software rasterizer pays for every varying of
+// every pixel of a full-screen pass.
+const char* kStretchVertex = R"(
+ATTR vec2 a_pos;
+uniform vec3 u_area;
+VARY_OUT vec2 v_uv;
+void main() {
+  v_uv = (a_pos * 0.5 + 0.5) * u_area.xy;
+  gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+const char* kStretchFragment = R"(
+uniform sampler2D u_tex;
+uniform vec3 u_edge;
+VARY_IN vec2 v_uv;
+void main() { FRAG_OUT = TEX(u_tex, min(v_uv, u_edge.xy)); }
+)";
+const char* const kStretchAttributes[] = {"a_pos", nullptr};
+
+}  // namespace
+
+bool WorldTarget::WholeMultiple(int screen, int world) {
+  return world > 0 && screen >= 2 * world && screen % world == 0;
+}
+
+bool WorldTarget::MakeStretch() {
+  std::string error;
+  stretch_ = gl_.BuildProgram(kStretchVertex, kStretchFragment, kStretchAttributes, error);
+  if (!stretch_) {
+    broken_ = true;
+    return false;
+  }
+  stretchTexLoc_ = gl_.GetUniformLocation(stretch_, "u_tex");
+  stretchAreaLoc_ = gl_.GetUniformLocation(stretch_, "u_area");
+  stretchEdgeLoc_ = gl_.GetUniformLocation(stretch_, "u_edge");
+  const float corners[] = {-1, -1, 3, -1, -1, 3};
+  const unsigned short order[] = {0, 1, 2};
+  gl_.GenBuffers(1, &corners_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, corners_);
+  gl_.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  gl_.GenBuffers(1, &cornerOrder_);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cornerOrder_);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof order, order, GL_STATIC_DRAW);
+  return true;
 }
 
 void WorldTarget::Release() {
@@ -47,7 +102,11 @@ void WorldTarget::Release() {
 
 bool WorldTarget::Begin(int w, int h) {
   if (broken_ || w < 1 || h < 1 || !Supported(gl_)) return false;
-  if (!framebuffer_ || w != w_ || h != h_) {
+  // A lower density draws into a corner of the target it has: a new one (and
+  // the driver's wait for its completeness check) only for a larger screen,
+  // or one that shrank to less than half of it.
+  const bool fits = w <= w_ && h <= h_ && 2 * w >= w_ && 2 * h >= h_;
+  if (!framebuffer_ || !fits) {
     Release();
     gl_.GenFramebuffers(1, &framebuffer_);
     gl_.GenTextures(1, &colour_);
@@ -71,32 +130,44 @@ bool WorldTarget::Begin(int w, int h) {
     }
     w_ = w;
     h_ = h;
+    filter_ = GL_LINEAR;
   }
+  usedW_ = w;
+  usedH_ = h;
   gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   gl_.Viewport(0, 0, w, h);
   return true;
 }
 
-void WorldTarget::End(QuadBatch& quads, int screenW, int screenH) {
+void WorldTarget::End(QuadBatch& /*quads*/, int screenW, int screenH) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, screenW, screenH);
-  float proj[16];
-  OrthoMatrix(0, static_cast<float>(screenW), 0, static_cast<float>(screenH), -1, 1, proj);
-  const float w = static_cast<float>(screenW), h = static_cast<float>(screenH);
-  QuadVertex q[4] = {};
-  const float corners[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
-  for (int i = 0; i < 4; ++i) {
-    q[i].x = corners[i][0];
-    q[i].y = corners[i][1];
-    q[i].u = corners[i][2];
-    q[i].v = corners[i][3];
-    q[i].r = q[i].g = q[i].b = q[i].a = 255;
-  }
+  if (!stretch_ && !MakeStretch()) return;
   // Every pixel is covered and opaque: nothing to blend with, no clear first.
   gl_.Disable(GL_BLEND);
-  quads.Begin(proj);
-  quads.Add(colour_, q);
-  quads.Flush();
+  gl_.UseProgram(stretch_);
+  gl_.Uniform1i(stretchTexLoc_, 0);
+  // The drawn corner, and the last texel centres inside it (no stale texel filtered in).
+  const float w = static_cast<float>(w_), h = static_cast<float>(h_);
+  const float usedW = static_cast<float>(usedW_), usedH = static_cast<float>(usedH_);
+  gl_.Uniform3f(stretchAreaLoc_, usedW / w, usedH / h, 0);
+  gl_.Uniform3f(stretchEdgeLoc_, (usedW - 0.5f) / w, (usedH - 0.5f) / h, 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.BindTexture(GL_TEXTURE_2D, colour_);
+  // A whole number of screen pixels per world pixel repeats each one, which
+  // looks as sharp as filtering and costs a software rasterizer less.
+  const GLint filter = WholeMultiple(screenW, usedW_) && WholeMultiple(screenH, usedH_) ? GL_NEAREST : GL_LINEAR;
+  if (filter != filter_) {
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    filter_ = filter;
+  }
+  gl_.BindBuffer(GL_ARRAY_BUFFER, corners_);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cornerOrder_);
+  gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  gl_.EnableVertexAttribArray(0);
+  gl_.DrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+  gl_.DisableVertexAttribArray(0);
   gl_.Enable(GL_BLEND);
 }
 

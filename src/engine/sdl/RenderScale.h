@@ -37,8 +37,9 @@ class RenderScale {
 class QuadBatch;
 
 // An offscreen colour and depth target the world is drawn into, then drawn
-// over the whole screen as one opaque quad, filtered (a blit could not go to
-// a multisampled screen). Needs GL 3.3 or ES 3.
+// over the whole screen as one opaque triangle, filtered or, at a whole
+// multiple, with its pixels repeated (a blit could not go to a multisampled
+// screen, and costs a software GPU about twice as much). Needs GL 3.3 or ES 3.
 class WorldTarget {
  public:
   explicit WorldTarget(const GlApi& gl) : gl_(gl) {}
@@ -53,9 +54,15 @@ class WorldTarget {
 
  private:
   void Release();
+  bool MakeStretch();
+  static bool WholeMultiple(int screen, int world);
   const GlApi& gl_;
+  GLuint stretch_ = 0, corners_ = 0, cornerOrder_ = 0;
+  GLint stretchTexLoc_ = -1, stretchAreaLoc_ = -1, stretchEdgeLoc_ = -1;
+  GLint filter_ = GL_LINEAR;  // the target's filtering as last set
   GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
-  int w_ = 0, h_ = 0;
+  int w_ = 0, h_ = 0;          // the target's size
+  int usedW_ = 0, usedH_ = 0;  // this frame's corner of it
   bool broken_ = false;
 };
 
