@@ -55,7 +55,7 @@ class WindowRun::Session {
 
   bool Start() {
     fonts_ = FontFiles::FindInBackground(o_.fontPath);  // while the window opens
-    std::jthread driver = LoadGlDriverAhead();          // joined on every way out
+    DriverThread driver = LoadGlDriverAhead();          // joined on every way out
     engine::Input& input = engine_.GetInput();
     if (o_.forceHandheld) input.deviceType = engine::DeviceType::Handheld;
     const bool touch = input.deviceType != engine::DeviceType::Desktop;
@@ -71,7 +71,7 @@ class WindowRun::Session {
     sdlUp_ = true;
     if (o_.onVideoStarted) o_.onVideoStarted();
     if (TTF_Init() != 0) Log::Error(std::string("text is not drawn: ") + TTF_GetError());
-    if (driver.joinable()) driver.join();
+    driver.Join();
     if (!StartVideo()) {
       code_ = 1;
       return false;

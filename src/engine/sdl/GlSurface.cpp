@@ -20,12 +20,12 @@ constexpr ContextKind kContexts[] = {
 
 }  // namespace
 
-std::jthread LoadGlDriverAhead() {
+DriverThread LoadGlDriverAhead() {
 #ifdef __EMSCRIPTEN__
   return {};  // the page's GL is the browser's, and there are no threads
 #else
   try {
-    return std::jthread([] {
+    return DriverThread(std::thread([] {
       const auto getPlatformDisplay =
           reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
       if (!getPlatformDisplay) return;
@@ -33,7 +33,7 @@ std::jthread LoadGlDriverAhead() {
       EGLint major = 0, minor = 0;
       // Left up: terminated, the driver could be unloaded before the window needs it.
       if (display != EGL_NO_DISPLAY) eglInitialize(display, &major, &minor);
-    });
+    }));
   } catch (const std::system_error&) {
     return {};  // no thread to be had: the window loads the driver itself
   }

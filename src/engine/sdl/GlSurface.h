@@ -5,11 +5,29 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/sdl/FrontEnd.h"
 #include "engine/sdl/GlApi.h"
 
 namespace engine::sdl {
+
+// A thread joined when it goes, on every way out (the page's library has no std::jthread).
+class DriverThread {
+ public:
+  DriverThread() = default;
+  explicit DriverThread(std::thread t) : thread_(std::move(t)) {}
+  DriverThread(DriverThread&&) = default;
+  DriverThread& operator=(DriverThread&&) = delete;
+  DriverThread(const DriverThread&) = delete;
+  ~DriverThread() { Join(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
 
 // Loads and starts the system's GL driver on a thread of its own, through
 // EGL without a window system, while SDL's video starts; the window's
@@ -17,7 +35,7 @@ namespace engine::sdl {
 // the window opens, so that the driver is never started twice at once.
 // Where there is no such display the thread ends at once; where no thread
 // can be had, none is started.
-std::jthread LoadGlDriverAhead();
+DriverThread LoadGlDriverAhead();
 
 // One kind of context to try.
 struct ContextKind {
