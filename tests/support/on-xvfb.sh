@@ -8,6 +8,11 @@
 # TOWER_HANG_RETRY=1 a run stopped so is started once more on a fresh server
 # (the stacks stay in the output); any other failure is never retried.
 set -u
+# Without a session bus SDL's start asks D-Bus to launch one, which forks while
+# the program's other threads run; in a sanitizer build the child can then wait
+# for ever on the allocator's lock, and the parent on the child. A window test
+# needs no bus: an address that refuses at once leaves nothing to launch.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/tower-test-no-session-bus}
 screen=$1
 shift
 limit=${TOWER_HANG_SECONDS:-600}
