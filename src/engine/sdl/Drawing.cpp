@@ -51,7 +51,7 @@ void Drawing::Frame(engine::Scene& scene, int w, int h, bool paused, engine::Sce
   const int fh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * k)));
   if (worldFraction <= 1.0f && worldTarget.Begin(fw, fh)) {
     world.Draw(scene, fw, fh);
-    worldTarget.End(quads, w, h);
+    worldTarget.End(w, h);
   } else {
     gl.Viewport(0, 0, w, h);
     world.Draw(scene, w, h);

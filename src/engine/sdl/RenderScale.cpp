@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/sdl/QuadBatch.h"
-
 namespace engine::sdl {
 
 void RenderScale::Reset(float deviceRatio) {
@@ -139,7 +137,7 @@ bool WorldTarget::Begin(int w, int h) {
   return true;
 }
 
-void WorldTarget::End(QuadBatch& /*quads*/, int screenW, int screenH) {
+void WorldTarget::End(int screenW, int screenH) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl_.Viewport(0, 0, screenW, screenH);
   if (!stretch_ && !MakeStretch()) return;

@@ -34,8 +34,6 @@ class RenderScale {
   int count_ = 0;
 };
 
-class QuadBatch;
-
 // An offscreen colour and depth target the world is drawn into, then drawn
 // over the whole screen as one opaque triangle, filtered or, at a whole
 // multiple, with its pixels repeated (a blit could not go to a multisampled
@@ -50,7 +48,7 @@ class WorldTarget {
   // Binds a target of this size (made or resized as needed). False: draw directly.
   bool Begin(int w, int h);
   // Back to the screen, with the world stretched over all of it.
-  void End(QuadBatch& quads, int screenW, int screenH);
+  void End(int screenW, int screenH);
 
  private:
   void Release();

@@ -141,7 +141,6 @@ TEST_F(WorldTargetWindow, EachSizeFillsTheScreenWithItsOwnPictureOnly) {
       {"under half: a target of its own", kW / 3, kH / 3, {1, 0, 1, 1}, {0, 1, 0, 1}},
   };
   engine::sdl::WorldTarget target(gl_);
-  engine::sdl::QuadBatch quads;
   auto near = [](const std::uint8_t* p, engine::Color c) {
     return std::abs(p[0] - engine::sdl::ToByte(c.r)) <= 1 && std::abs(p[1] - engine::sdl::ToByte(c.g)) <= 1 &&
            std::abs(p[2] - engine::sdl::ToByte(c.b)) <= 1;
@@ -150,7 +149,7 @@ TEST_F(WorldTargetWindow, EachSizeFillsTheScreenWithItsOwnPictureOnly) {
     SCOPED_TRACE(k.what);
     ASSERT_TRUE(target.Begin(k.w, k.h));
     PaintCorner(k.w, k.h, k.left, k.right);
-    target.End(quads, kW, kH);
+    target.End(kW, kH);
     const std::vector<std::uint8_t> px = Screen();
     int wrong = 0;
     for (int y = 0; y < kH; ++y) {
