@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Targets.h"
@@ -139,13 +140,36 @@ void BareFrame(BareWorld& bare) {
   }
 }
 
+// Frames of `first` and of `second` in turns of 100 each for every iteration,
+// so that both see the same moments of a busy machine: the seconds each took
+// in all and the frames each ran. An iteration's time is the first's turn.
+template <class First, class Second>
+std::tuple<double, double, std::int64_t> InTurns(benchmark::State& state, First first, Second second) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kTurn = 100;
+  double firstSeconds = 0, secondSeconds = 0;
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) first();
+    const Clock::time_point t1 = Clock::now();
+    for (int i = 0; i < kTurn; ++i) second();
+    const Clock::time_point t2 = Clock::now();
+    const double turn = std::chrono::duration<double>(t1 - t0).count();
+    firstSeconds += turn;
+    secondSeconds += std::chrono::duration<double>(t2 - t1).count();
+    frames += kTurn;
+    state.SetIterationTime(turn);
+  }
+  return {firstSeconds, secondSeconds, frames};
+}
+
 // One headless frame of 1/60 s with the tower standing and the base sliding:
 // fixed steps (physics included), per-frame hooks, delayed actions and clips;
-// beside it, in turns of a few hundred frames, Box2D alone on a copy of the
+// beside it, in turns of a hundred frames, Box2D alone on a copy of the
 // same live bodies, so both see the same moments of a busy machine. The time
 // is the game's turn; the counters hold a frame of each and their ratio.
 void BM_Frame(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const int blocks = static_cast<int>(state.range(0));
   std::string error;
   bench::TowerRig* rig = TowerOf(blocks, error);
@@ -159,21 +183,8 @@ void BM_Frame(benchmark::State& state) {
   const std::size_t ticking = engine.TickingCount();
   const std::size_t bodies = engine.Physics().SimulatedBodyCount();
   const std::size_t objects = engine.CurrentScene().ObjectCount();
-  constexpr int kTurn = 100;
-  double gameSeconds = 0, bareSeconds = 0;
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < kTurn; ++i) engine.Frame(1.0f / 60.0f);
-    const Clock::time_point t1 = Clock::now();
-    for (int i = 0; i < kTurn; ++i) BareFrame(*bare);
-    const Clock::time_point t2 = Clock::now();
-    const double game = std::chrono::duration<double>(t1 - t0).count();
-    gameSeconds += game;
-    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-    frames += kTurn;
-    state.SetIterationTime(game);
-  }
+  const auto [gameSeconds, bareSeconds, frames] = InTurns(
+      state, [&] { engine.Frame(1.0f / 60.0f); }, [&] { BareFrame(*bare); });
   // A steady tower must not start ticking or simulating more as it slides.
   if (engine.TickingCount() != ticking || engine.Physics().SimulatedBodyCount() != bodies ||
       RoundOf(engine).RoundOver()) {
@@ -215,7 +226,6 @@ struct TowerPair {
 TowerPair pair;
 
 void BM_TallBesideLow(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   if (!pair.process) {
     pair.process = std::make_unique<bench::GameProcess>("pair");
     for (auto [rig, blocks] : {std::pair{&pair.tall, 10000}, std::pair{&pair.low, 100}}) {
@@ -232,19 +242,8 @@ void BM_TallBesideLow(benchmark::State& state) {
   }
   engine::Engine& tall = pair.tall->Engine();
   engine::Engine& low = pair.low->Engine();
-  constexpr int kTurn = 100;
-  double tallSeconds = 0, lowSeconds = 0;
-  for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < kTurn; ++i) tall.Frame(1.0f / 60.0f);
-    const Clock::time_point t1 = Clock::now();
-    for (int i = 0; i < kTurn; ++i) low.Frame(1.0f / 60.0f);
-    const Clock::time_point t2 = Clock::now();
-    const double t = std::chrono::duration<double>(t1 - t0).count();
-    tallSeconds += t;
-    lowSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(t);
-  }
+  const auto [tallSeconds, lowSeconds, frames] = InTurns(
+      state, [&] { tall.Frame(1.0f / 60.0f); }, [&] { low.Frame(1.0f / 60.0f); });
   if (RoundOf(tall).RoundOver() || RoundOf(low).RoundOver()) {
     state.SkipWithError("a standing tower changed while it was measured");
     return;
