@@ -461,6 +461,11 @@ void WorldDrawer::EmitBox(const Item& item) {
   const bool quad = item.renderer->mesh == engine::MeshKind::Quad;
   const std::uint8_t cr = ToByte(mat.color.r), cg = ToByte(mat.color.g), cb = ToByte(mat.color.b),
                      ca = ToByte(mat.color.a);
+  // Textures repeat, so whole tiles of offset change nothing on screen; taken
+  // off, the sky's coordinates stay small and precise however far it has
+  // scrolled (500 tiles over a tower of 10,000 blocks).
+  const float wrapU = std::trunc(std::min(mat.mainTextureOffset.x, mat.mainTextureOffset.x + mat.mainTextureScale.x));
+  const float wrapV = std::trunc(std::min(mat.mainTextureOffset.y, mat.mainTextureOffset.y + mat.mainTextureScale.y));
   for (const Face& f : kBoxFaces) {
     const Vec3 n = Normalised(rot.Rotate(f.n));
     const Vec3 centreLocal = quad ? Vec3{} : f.n * 0.5f;
@@ -488,8 +493,8 @@ void WorldDrawer::EmitBox(const Item& item) {
         vx.tx = tangent.x;
         vx.ty = tangent.y;
         vx.tz = tangent.z;
-        vx.u = kUv[i][0] * mat.mainTextureScale.x + mat.mainTextureOffset.x;
-        vx.v = kUv[i][1] * mat.mainTextureScale.y + mat.mainTextureOffset.y;
+        vx.u = kUv[i][0] * mat.mainTextureScale.x + mat.mainTextureOffset.x - wrapU;
+        vx.v = kUv[i][1] * mat.mainTextureScale.y + mat.mainTextureOffset.y - wrapV;
         vx.faceU = kUv[i][0];
         vx.faceV = kUv[i][1];
         vx.faceW = quad ? 0.0f : faceW;
