@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/sdl/FrontEnd.h"
 #include "engine/sdl/GlApi.h"
 #include "round/GameMain.h"
+#include "scenes/Art.h"
 #include "scenes/Scenes.h"
 #include "state/RoundState.h"
 
@@ -90,7 +92,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     int calls = 0;
     Clock::time_point shown{};
-    const engine::sdl::WindowOptions window = BenchWindow();
+    engine::sdl::WindowOptions window = BenchWindow();
+    std::optional<ArtAhead> art;
+    window.onVideoStarted = [&art] { art.emplace(); };
     const int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine&) {
       if (++calls < 2) return true;
       shown = Clock::now();
