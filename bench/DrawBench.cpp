@@ -3,13 +3,17 @@
 // screen. Needs a display (scripts/bench runs it under Xvfb).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "engine/sdl/FrontEnd.h"
 #include "engine/sdl/GlApi.h"
 #include "round/GameMain.h"
+#include "scenes/Art.h"
 #include "scenes/Scenes.h"
 #include "state/RoundState.h"
 
@@ -71,40 +76,81 @@ engine::sdl::WindowOptions BenchWindow() {
 
 // From the start of the program's set-up (flags read) to the first frame
 // drawn and shown: the second call before a frame comes right after the
-// first frame's swap. Runs first, so it pays the one-time costs of a start.
+// first frame's swap. The seconds, or a negative number with `error`.
+double StartToFirstFrame(std::string& error) {
+  bench::GameProcess process("start");
+  const Clock::time_point start = Clock::now();
+  app::Options options;  // the lobby, as a player's start shows it
+  options.dataDir = process.DataDir().string();
+  if (!app::SetUpProcess(options, error)) return -1;
+  engine::Engine engine;
+  if (!app::PrepareEngine(engine, options, error)) return -1;
+  int calls = 0;
+  Clock::time_point shown{};
+  engine::sdl::WindowOptions window = BenchWindow();
+  std::optional<ArtAhead> art;
+  window.onVideoStarted = [&art] { art.emplace(); };
+  const int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine&) {
+    if (++calls < 2) return true;
+    shown = Clock::now();
+    return false;
+  });
+  engine::Log::SetFile("");  // the data folder goes with this run
+  if (code != 0 || calls < 2) {
+    error = "the window did not show a frame";
+    return -1;
+  }
+  return std::chrono::duration<double>(shown - start).count();
+}
+
+// Each start runs in a child forked before this process has loaded anything
+// of SDL or GL, so that every one pays what a real start pays (the driver's
+// loading among it), and the median of a few says more than one start.
 void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    bench::GameProcess process("start");
-    const Clock::time_point start = Clock::now();
-    app::Options options;  // the lobby, as a player's start shows it
-    options.dataDir = process.DataDir().string();
-    std::string error;
-    if (!app::SetUpProcess(options, error)) {
-      state.SkipWithError(error.c_str());
+    int link[2];
+    if (::pipe(link) != 0) {
+      state.SkipWithError("no pipe for the start's child");
       return;
     }
-    engine::Engine engine;
-    if (!app::PrepareEngine(engine, options, error)) {
-      state.SkipWithError(error.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(link[0]);
+      std::string error;
+      const double seconds = StartToFirstFrame(error);
+      char report[512];
+      const int n = std::snprintf(report, sizeof report, "%.9f %s", seconds, error.c_str());
+      const std::size_t length = n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), sizeof report - 1) : 0;
+      const bool sent = length > 0 && ::write(link[1], report, length) == static_cast<ssize_t>(length);
+      ::_exit(sent ? 0 : 1);
+    }
+    ::close(link[1]);
+    std::string report;
+    char buffer[512];
+    ssize_t got = 0;
+    while (child > 0 && (got = ::read(link[0], buffer, sizeof buffer)) > 0) report.append(buffer, got);
+    ::close(link[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the start's child did not report");
       return;
     }
-    int calls = 0;
-    Clock::time_point shown{};
-    const engine::sdl::WindowOptions window = BenchWindow();
-    const int code = engine::sdl::RunWindow(engine, window, [&](engine::Engine&) {
-      if (++calls < 2) return true;
-      shown = Clock::now();
-      return false;
-    });
-    if (code != 0 || calls < 2) {
-      state.SkipWithError("the window did not show a frame");
+    char* rest = nullptr;
+    const double seconds = std::strtod(report.c_str(), &rest);
+    if (seconds < 0) {
+      const std::string why = rest && *rest == ' ' ? std::string(rest + 1) : report;
+      state.SkipWithError(why.c_str());
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
-    engine::Log::SetFile("");  // the data folder goes with this run
+    state.SetIterationTime(seconds);
   }
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrame)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // A bare window with a GL context of its own that draws one textured quad
 // over the whole window each frame, finishes it and swaps, as the game's frame
@@ -385,8 +431,8 @@ int main(int argc, char** argv) {
   bench::TargetReporter reporter;
   const std::string filter = benchmark::GetBenchmarkFilter();
   if (filter.empty() || filter == "." || filter == "all") {
-    // The start first and alone, so that it pays what a real start pays
-    // (loading the GL driver, the font), whatever order the frames run in.
+    // The starts first and alone, while this process has loaded nothing of
+    // SDL or GL for their children to inherit, whatever order the frames run in.
     benchmark::RunSpecifiedBenchmarks(&reporter, "BM_StartToFirstFrame");
     benchmark::RunSpecifiedBenchmarks(&reporter, "BM_DrawFrame|BM_BareQuadFrame");
   } else {

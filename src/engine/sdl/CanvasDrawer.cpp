@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,24 @@ float AngleZ(const Quat& q) {
   const Vec3 x = q.Rotate({1, 0, 0});
   return std::atan2(x.y, x.x);
 }
+
+// Notes, for as long as it lives, whether the atlas was emptied to make room.
+class AtlasWatch {
+ public:
+  AtlasWatch(GlyphAtlas& atlas, bool& emptied) : atlas_(atlas), outer_(std::move(atlas.beforeReset)) {
+    atlas_.beforeReset = [this, &emptied] {
+      emptied = true;
+      if (outer_) outer_();
+    };
+  }
+  ~AtlasWatch() { atlas_.beforeReset = std::move(outer_); }
+  AtlasWatch(const AtlasWatch&) = delete;
+  AtlasWatch& operator=(const AtlasWatch&) = delete;
+
+ private:
+  GlyphAtlas& atlas_;
+  std::function<void()> outer_;
+};
 
 const Color kAccent{1.0f, 0.74f, 0.22f, 1};
 const Color kButtonFill{1.0f, 0.6f, 0.2f, 1};
@@ -99,7 +118,14 @@ bool CanvasDrawer::Text(const std::string& text, Vec2 centre, Vec2 size, float a
   }
   passes.push_back({{0, 0}, color});
 
-  for (const Pass& pass : passes) {
+  // The glyphs are looked up and placed once; the outline's passes only move
+  // them. A look-up that had to empty the atlas makes the earlier ones stale,
+  // so the placing starts over on the emptied atlas.
+  bool emptied = false;
+  AtlasWatch watch(atlas_, emptied);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    emptied = false;
+    glyphs_.clear();
     for (std::size_t li = 0; li < lines.size(); ++li) {
       const TextLine& line = lines[li];
       // Raster pixels relative to the box centre, y up.
@@ -116,23 +142,29 @@ bool CanvasDrawer::Text(const std::string& text, Vec2 centre, Vec2 size, float a
         x += static_cast<float>(atlas_.Kerning(prev, ch, raster, bold));
         prev = ch;
         const Glyph g = atlas_.Get(ch, raster, bold);
-        if (g.width > 0) {
-          const float x0 = x + static_cast<float>(g.left) + pass.offset.x;
-          const float x1 = x0 + static_cast<float>(g.width);
-          const float y1 = baseline + static_cast<float>(g.top) + pass.offset.y;
-          const float y0 = y1 - static_cast<float>(g.height);
-          const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-          const float uv[4][2] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}};
-          QuadVertex q[4];
-          for (int i = 0; i < 4; ++i) {
-            const Vec2 p = centre + Rotate(corners[i] * k, cs, sn);
-            q[i] = QuadVertex{p.x, p.y, 0, uv[i][0], uv[i][1], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-            SetColor(q[i], pass.color);
-          }
-          quads_.Add(tex, q);
-        }
+        if (g.width > 0) glyphs_.push_back({x + static_cast<float>(g.left), baseline + static_cast<float>(g.top), g});
         x += static_cast<float>(g.advance);
       }
+    }
+    if (!emptied) break;
+  }
+
+  for (const Pass& pass : passes) {
+    for (const PlacedGlyph& p : glyphs_) {
+      const Glyph& g = p.glyph;
+      const float x0 = p.left + pass.offset.x;
+      const float x1 = x0 + static_cast<float>(g.width);
+      const float y1 = p.top + pass.offset.y;
+      const float y0 = y1 - static_cast<float>(g.height);
+      const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+      const float uv[4][2] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u0, g.v0}, {g.u1, g.v0}};
+      QuadVertex q[4];
+      for (int i = 0; i < 4; ++i) {
+        const Vec2 pt = centre + Rotate(corners[i] * k, cs, sn);
+        q[i] = QuadVertex{pt.x, pt.y, 0, uv[i][0], uv[i][1], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        SetColor(q[i], pass.color);
+      }
+      quads_.Add(tex, q);
     }
   }
   return fits;

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/sdl/GlyphAtlas.h"
@@ -55,11 +56,17 @@ class CanvasDrawer {
   // light between two dark edges so that it reads on any background.
   void FocusRing(engine::Vec2 c, engine::Vec2 size, float radius, float scale);
 
+  struct PlacedGlyph {
+    float left, top;  // raster pixels from the box centre, y up
+    Glyph glyph;
+  };
+
   QuadBatch& quads_;
   GlyphAtlas& atlas_;
   TextureCache& textures_;
   const engine::SceneObject* focused_ = nullptr;  // while its ring shows
   std::set<std::string> tooLong_;                 // labels already logged as not fitting
+  std::vector<PlacedGlyph> glyphs_;               // one text's, kept to spare allocations
 };
 
 }  // namespace engine::sdl

@@ -96,6 +96,7 @@ void QuadIndices::Bind(std::size_t quads) {
 
 QuadBatch::~QuadBatch() {
   if (!gl_) return;
+  if (vao_) gl_->DeleteVertexArrays(1, &vao_);
   if (vbo_) gl_->DeleteBuffers(1, &vbo_);
   if (program_) gl_->DeleteProgram(program_);
 }
@@ -107,8 +108,36 @@ bool QuadBatch::Init(const GlApi& gl, QuadIndices& indices, std::string& error) 
   if (!program_) return false;
   viewProjLoc_ = gl.GetUniformLocation(program_, "u_viewProj");
   texLoc_ = gl.GetUniformLocation(program_, "u_tex");
+  gl.UseProgram(program_);
+  gl.Uniform1i(texLoc_, 0);
   gl.GenBuffers(1, &vbo_);
+  if (gl.flavour != GlFlavour::Legacy21) {
+    // The layout is set once in a vertex array of the batch's own, which a
+    // flush binds, rather than fifteen calls each flush (each a call out to
+    // the browser on the page). The buffer keeps its name when refilled, so
+    // the layout stays valid.
+    GLint shared = 0;
+    gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &shared);
+    shared_ = static_cast<GLuint>(shared);
+    gl.GenVertexArrays(1, &vao_);
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    SetLayout();
+    gl.BindVertexArray(shared_);
+  }
   return true;
+}
+
+void QuadBatch::SetLayout() const {
+  const GlApi& gl = *gl_;
+  const GLsizei stride = sizeof(QuadVertex);
+  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, x)));
+  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, u)));
+  gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(QuadVertex, r)));
+  gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, localX)));
+  gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, halfW)));
+  for (GLuint i = 0; i < 5; ++i) gl.EnableVertexAttribArray(i);
 }
 
 void QuadBatch::Begin(const float* viewProj) {
@@ -130,28 +159,26 @@ void QuadBatch::Flush(bool keep) {
   const GlApi& gl = *gl_;
   gl.UseProgram(program_);
   gl.UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProj_);
-  gl.Uniform1i(texLoc_, 0);
   gl.ActiveTexture(GL_TEXTURE0);
+  if (vao_) gl.BindVertexArray(vao_);
   gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
   // Orphan and refill: the driver never waits on last frame's data.
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
                 GL_STREAM_DRAW);
-  const GLsizei stride = sizeof(QuadVertex);
-  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, x)));
-  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, u)));
-  gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(QuadVertex, r)));
-  gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, localX)));
-  gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, halfW)));
-  for (GLuint i = 0; i < 5; ++i) gl.EnableVertexAttribArray(i);
+  if (!vao_) SetLayout();
   indices_->Bind(vertices_.size() / 4);
+  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
   for (const Run& r : runs_) {
     gl.BindTexture(GL_TEXTURE_2D, r.texture);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count * 6), GL_UNSIGNED_INT,
                     at(r.first * 6 * sizeof(std::uint32_t)));
     ++drawCalls_;
   }
-  for (GLuint i = 0; i < 5; ++i) gl.DisableVertexAttribArray(i);
+  if (vao_) {
+    gl.BindVertexArray(shared_);
+  } else {
+    for (GLuint i = 0; i < 5; ++i) gl.DisableVertexAttribArray(i);
+  }
   if (keep) return;
   vertices_.clear();
   runs_.clear();

@@ -57,9 +57,12 @@ class QuadBatch {
     GLuint texture;
     std::size_t first, count;  // in quads
   };
+  void SetLayout() const;  // of the bound vertex array, from the bound buffer
+
   const GlApi* gl_ = nullptr;
   QuadIndices* indices_ = nullptr;
   GLuint program_ = 0, vbo_ = 0;
+  GLuint vao_ = 0, shared_ = 0;  // the batch's own vertex array (none on GL 2.1), and the one to leave bound
   GLint viewProjLoc_ = -1, texLoc_ = -1;
   float viewProj_[16] = {};
   std::vector<QuadVertex> vertices_;

@@ -11,20 +11,39 @@ void RenderScale::Reset(float deviceRatio) {
   cap_ = std::min(ratio_, 1.5f);
   density_ = cap_;
   sum_ = 0;
-  count_ = 0;
+  count_ = late_ = 0;
+  windows_ = 0;
+  raisedAt_ = -1;
+  heldOff_ = 0;
+  heldUntil_ = 0;
+  hold_ = kFirstHold;
 }
 
 void RenderScale::Frame(double seconds) {
   if (!(seconds > 0) || seconds > 0.25 || ratio_ <= 1.0f) return;
   sum_ += seconds;
+  if (seconds > kLateSeconds) ++late_;
   if (++count_ < kWindow) return;
   const double mean = sum_ / count_;
+  const bool slow = mean > kSlowSeconds || late_ >= kLateFrames;
   sum_ = 0;
-  count_ = 0;
-  if (mean > kSlowSeconds) {
+  count_ = late_ = 0;
+  ++windows_;
+  const bool justRaised = raisedAt_ == windows_ - 1;
+  if (slow) {
+    if (density_ <= 1.0f) return;
+    heldOff_ = density_;
+    heldUntil_ = windows_ + hold_;
+    if (justRaised) hold_ = std::min(2 * hold_, kLongestHold);
     density_ = std::max(1.0f, density_ - kStep);
-  } else if (mean < kQuickSeconds) {
-    density_ = std::min(cap_, density_ + kStep);
+    return;
+  }
+  if (justRaised) hold_ = kFirstHold;  // the step up held
+  if (mean < kQuickSeconds) {
+    const float up = std::min(cap_, density_ + kStep);
+    if (up <= density_ || (up >= heldOff_ && windows_ < heldUntil_)) return;
+    density_ = up;
+    raisedAt_ = windows_;
   }
 }
 

@@ -15,8 +15,12 @@ class RenderScale {
   // Starts at min(ratio, 1.5): sharp enough at arm's length, a quarter of a
   // three-times screen's pixels. A ratio of 1 or less keeps 1 (no target).
   void Reset(float deviceRatio);
-  // One frame's real interval: a run of slow frames lowers the density a step
-  // (never below 1), a run of quick ones raises it back (never above the start).
+  // One frame's real interval: a run of slow frames, or one with a few that
+  // missed the screen's refresh, lowers the density a step (never below 1); a
+  // run of quick ones raises it back (never above the start), though not to a
+  // density given up as slow until a while has passed: longer each time a
+  // step up proves slow at once, so the density does not swing between two
+  // steps, each swing costing the player frames.
   // Intervals of a stall (a hidden tab, a pause) are not counted.
   void Frame(double seconds);
   float Density() const { return density_; }
@@ -27,11 +31,22 @@ class RenderScale {
   static constexpr double kSlowSeconds = 1.0 / 50;   // a mean above this lowers
   static constexpr double kQuickSeconds = 1.0 / 58;  // a mean below this raises
   static constexpr float kStep = 0.25f;
+  // A frame shown a refresh late at 60 Hz takes twice the interval; a mean
+  // hides a few of them, which the player still sees as stutter.
+  static constexpr double kLateSeconds = 1.5 / 60;
+  static constexpr int kLateFrames = 2;  // in a window: judged as slow as a slow mean
+  static constexpr int kFirstHold = 8;   // windows a density given up waits; twice that after each failed step up
+  static constexpr int kLongestHold = 256;
 
  private:
   float ratio_ = 1, cap_ = 1, density_ = 1;
   double sum_ = 0;
-  int count_ = 0;
+  int count_ = 0, late_ = 0;
+  long windows_ = 0;    // judged since the reset
+  long raisedAt_ = -1;  // the window that last raised the density
+  float heldOff_ = 0;   // the density last given up as slow...
+  long heldUntil_ = 0;  // ...is not taken again before this window
+  int hold_ = kFirstHold;
 };
 
 // An offscreen colour and depth target the world is drawn into, then drawn

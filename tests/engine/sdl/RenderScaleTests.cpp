@@ -56,6 +56,77 @@ TEST(RenderScale, SlowFramesLowerItToOneAtTheLeastAndQuickOnesRaiseItBackToTheSt
   EXPECT_FLOAT_EQ(s.Density(), 1.5f) << "never above where it started";
 }
 
+namespace {
+
+// A window of 60 Hz frames of which `late` were shown a refresh late.
+void Window(RenderScale& s, int late) {
+  for (int i = 0; i < RenderScale::kWindow; ++i) s.Frame(i < late ? 2.0 / 60 : 1.0 / 60);
+}
+
+}  // namespace
+
+TEST(RenderScale, AFewFramesThatMissTheRefreshLowerItThoughTheMeanLooksFine) {
+  struct Case {
+    int late;
+    float density;
+  };
+  // A few late frames in a window still average well under the slow mean.
+  for (const Case k :
+       {Case{0, 1.5f}, Case{RenderScale::kLateFrames - 1, 1.5f}, Case{RenderScale::kLateFrames, 1.25f}}) {
+    SCOPED_TRACE(k.late);
+    RenderScale s;
+    s.Reset(3);
+    Window(s, k.late);
+    EXPECT_FLOAT_EQ(s.Density(), k.density);
+  }
+}
+
+TEST(RenderScale, ADensityGivenUpWaitsBeforeItIsTriedAgainLongerEachTimeItFailsAtOnce) {
+  RenderScale s;
+  s.Reset(3);
+  Frames(s, 10 * RenderScale::kWindow, 1.0 / 20);
+  ASSERT_FLOAT_EQ(s.Density(), 1.0f);
+  int hold = RenderScale::kFirstHold;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    Window(s, 0);
+    ASSERT_FLOAT_EQ(s.Density(), 1.25f) << "tried again once the wait is over";
+    Window(s, RenderScale::kLateFrames);
+    ASSERT_FLOAT_EQ(s.Density(), 1.0f);
+    for (int i = 1; i < hold; ++i) Window(s, 0);
+    EXPECT_FLOAT_EQ(s.Density(), 1.0f) << "held off for " << hold << " windows";
+    hold *= 2;
+  }
+  // A step up that holds ends the lengthening: a later slowdown (the machine
+  // got busier) waits the first length again.
+  for (int i = 0; i < 3; ++i) Window(s, 0);
+  ASSERT_FLOAT_EQ(s.Density(), 1.5f);
+  Window(s, RenderScale::kLateFrames);
+  ASSERT_FLOAT_EQ(s.Density(), 1.25f);
+  for (int i = 1; i < RenderScale::kFirstHold; ++i) Window(s, 0);
+  EXPECT_FLOAT_EQ(s.Density(), 1.25f);
+  Window(s, 0);
+  EXPECT_FLOAT_EQ(s.Density(), 1.5f);
+}
+
+TEST(RenderScale, ANewScreenForgetsTheWaits) {
+  RenderScale s;
+  s.Reset(3);
+  Frames(s, 10 * RenderScale::kWindow, 1.0 / 20);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Window(s, 0);
+    Window(s, RenderScale::kLateFrames);
+  }
+  s.Reset(3);
+  EXPECT_FLOAT_EQ(s.Density(), 1.5f);
+  Window(s, RenderScale::kLateFrames);
+  ASSERT_FLOAT_EQ(s.Density(), 1.25f);
+  for (int i = 1; i < RenderScale::kFirstHold; ++i) Window(s, 0);
+  EXPECT_FLOAT_EQ(s.Density(), 1.25f);
+  Window(s, 0);
+  EXPECT_FLOAT_EQ(s.Density(), 1.5f);
+}
+
 TEST(RenderScale, StallsAndJunkIntervalsDoNotCount) {
   RenderScale s;
   s.Reset(2);
