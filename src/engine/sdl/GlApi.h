@@ -17,6 +17,7 @@ enum class GlFlavour { Core33, Es3, Legacy21 };
 #define TOWER_GL_FUNCTIONS(X)                                                                  \
   X(GetString) X(GetIntegerv) X(Viewport) X(ClearColor) X(Clear) X(Enable) X(Disable)          \
   X(BlendFuncSeparate) X(DepthFunc) X(DepthMask) X(Finish) X(ReadPixels) X(PixelStorei)        \
+  X(Scissor)                                                                                   \
   X(GenTextures) X(DeleteTextures) X(BindTexture) X(TexImage2D) X(TexSubImage2D)               \
   X(TexParameteri) X(ActiveTexture)                                                            \
   X(CreateShader) X(ShaderSource) X(CompileShader) X(GetShaderiv) X(GetShaderInfoLog)          \

@@ -154,7 +154,7 @@ void QuadBatch::Add(GLuint texture, const QuadVertex (&q)[4]) {
   vertices_.insert(vertices_.end(), q, q + 4);
 }
 
-void QuadBatch::Flush() {
+void QuadBatch::Flush(bool keep) {
   if (vertices_.empty()) return;
   const GlApi& gl = *gl_;
   gl.UseProgram(program_);
@@ -179,6 +179,7 @@ void QuadBatch::Flush() {
   } else {
     for (GLuint i = 0; i < 5; ++i) gl.DisableVertexAttribArray(i);
   }
+  if (keep) return;
   vertices_.clear();
   runs_.clear();
 }

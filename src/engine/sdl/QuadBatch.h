@@ -41,8 +41,14 @@ class QuadBatch {
   void Begin(const float* viewProj);
   // Vertices: bottom-left, bottom-right, top-left, top-right.
   void Add(GLuint texture, const QuadVertex (&q)[4]);
-  // Draws everything queued so far.
-  void Flush();
+  // Draws everything queued so far; with `keep`, it stays queued to be drawn again.
+  void Flush(bool keep = false);
+  const std::vector<QuadVertex>& Queued() const { return vertices_; }
+  // Forgets what is queued.
+  void Discard() {
+    vertices_.clear();
+    runs_.clear();
+  }
   std::size_t DrawCalls() const { return drawCalls_; }
   void ResetStats() { drawCalls_ = 0; }
 

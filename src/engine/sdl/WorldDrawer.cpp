@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 
 #include "engine/core/Scene.h"
@@ -97,6 +98,14 @@ void main() {
 }
 )";
 
+// Unlit, white and ungraded: the texture alone, the cheapest fill a software
+// rasterizer has for the sky that covers the whole screen.
+const char* kPlainFragment = R"(
+uniform sampler2D u_tex;
+VARY_IN vec2 v_uv;
+void main() { FRAG_OUT = TEX(u_tex, v_uv); }
+)";
+
 const char* const kAttributes[] = {"a_pos", "a_normal", "a_tangent", "a_uv", "a_face", "a_color", nullptr};
 
 // The scene's lights are authored bright (a clear day is intensity 2.5 at
@@ -138,6 +147,7 @@ WorldDrawer::~WorldDrawer() {
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
   if (program_) gl_.DeleteProgram(program_);
   if (unlitProgram_) gl_.DeleteProgram(unlitProgram_);
+  if (plainProgram_) gl_.DeleteProgram(plainProgram_);
 }
 
 bool WorldDrawer::Init(std::string& error) {
@@ -155,6 +165,10 @@ bool WorldDrawer::Init(std::string& error) {
   unlitViewProjLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_viewProj");
   unlitTexLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_tex");
   unlitGradeLoc_ = gl_.GetUniformLocation(unlitProgram_, "u_grade");
+  plainProgram_ = gl_.BuildProgram(kVertex, kPlainFragment, kAttributes, error);
+  if (!plainProgram_) return false;
+  plainViewProjLoc_ = gl_.GetUniformLocation(plainProgram_, "u_viewProj");
+  plainTexLoc_ = gl_.GetUniformLocation(plainProgram_, "u_tex");
   gl_.GenBuffers(1, &vbo_);
   return true;
 }
@@ -215,6 +229,123 @@ bool WorldDrawer::Enlarged(const engine::Material& m, const Placement& p, const 
   return p.unrotated ? std::max(perPixelU, perPixelV) <= kMost : perPixelU + perPixelV <= kMost;
 }
 
+WorldDrawer::PixelRect WorldDrawer::DepthArea(const float* viewProj, int drawableW, int drawableH) const {
+  const PixelRect whole{0, 0, drawableW, drawableH};
+  if (!view_.orthographic) return whole;
+  float minX = 1, minY = 1, maxX = -1, maxY = -1;  // device coordinates
+  for (std::size_t i = 0; i < batches_.size();) {
+    std::size_t end = i;
+    while (end < batches_.size() && batches_[end].order == batches_[i].order) ++end;
+    if (batches_[i].depth) {
+      for (std::size_t v = batches_[i].firstQuad * 4; v < (batches_[end - 1].firstQuad + batches_[end - 1].quads) * 4;
+           ++v) {
+        const float x = viewProj[0] * vertices_[v].x + viewProj[12];
+        const float y = viewProj[5] * vertices_[v].y + viewProj[13];
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+    i = end;
+  }
+  if (!(minX <= maxX && minY <= maxY)) return {0, 0, 0, 0};
+  // A pixel of margin around what rasterizing could touch.
+  auto pixel = [](float ndc, int size, float round) {
+    const float p = std::round((ndc * 0.5f + 0.5f) * static_cast<float>(size) + round);
+    return static_cast<int>(std::clamp(p, 0.0f, static_cast<float>(size)));
+  };
+  const int x0 = pixel(minX, drawableW, -1.5f), x1 = pixel(maxX, drawableW, 1.5f);
+  const int y0 = pixel(minY, drawableH, -1.5f), y1 = pixel(maxY, drawableH, 1.5f);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+template <class V>
+QuadBounds BoundsOf(const V* v, const float* viewProj) {
+  QuadBounds b{1e30f, 1e30f, -1e30f, -1e30f, 1e30f, -1e30f};
+  for (int i = 0; i < 4; ++i) {
+    const float x = viewProj[0] * v[i].x + viewProj[12], y = viewProj[5] * v[i].y + viewProj[13];
+    b = {std::min(b.minX, x), std::min(b.minY, y), std::max(b.maxX, x),
+         std::max(b.maxY, y), std::min(b.minZ, v[i].z), std::max(b.maxZ, v[i].z)};
+  }
+  return b;
+}
+bool Overlap(const QuadBounds& a, const QuadBounds& b) {
+  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+}  // namespace
+
+void WorldDrawer::ChooseDepth(const float* viewProj, const std::vector<QuadVertex>& over) {
+  // The depth test orders the quads of one sorting order, and the text and
+  // sparks against the last order. In the flat views of the game most orders
+  // have no two quads at different depths over the same pixels: there every
+  // test would pass (equal depths go to the later quad, as without the test),
+  // so none is made and nothing is cleared for it.
+  constexpr std::size_t kMostCompared = 512;
+  std::size_t lastWithQuads = batches_.size();
+  for (std::size_t i = 0; i < batches_.size(); ++i) {
+    if (batches_[i].quads > 0) lastWithQuads = i;
+  }
+  std::vector<QuadBounds>& own = bounds_;
+  for (std::size_t i = 0; i < batches_.size();) {
+    std::size_t end = i, quads = 0;
+    for (; end < batches_.size() && batches_[end].order == batches_[i].order; ++end) quads += batches_[end].quads;
+    bool depth = quads > 1;
+    if (depth && view_.orthographic && quads <= kMostCompared) {
+      own.clear();
+      for (std::size_t q = batches_[i].firstQuad; q < batches_[i].firstQuad + quads; ++q)
+        own.push_back(BoundsOf(&vertices_[q * 4], viewProj));
+      depth = false;
+      for (std::size_t a = 0; a < own.size() && !depth; ++a) {
+        for (std::size_t b = a + 1; b < own.size() && !depth; ++b) {
+          const bool same = own[a].Flat() && own[b].Flat() && own[a].minZ == own[b].minZ;
+          depth = !same && Overlap(own[a], own[b]);
+        }
+      }
+      const bool last = lastWithQuads < end && lastWithQuads >= i;
+      if (!depth && last && over.size() / 4 <= kMostCompared) {
+        for (std::size_t t = 0; t + 3 < over.size() && !depth; t += 4) {
+          const QuadBounds tb = BoundsOf(&over[t], viewProj);
+          for (const QuadBounds& q : own) {
+            const bool before = tb.Flat() && q.Flat() && tb.minZ <= q.minZ;
+            if (!before && Overlap(tb, q)) {
+              depth = true;
+              break;
+            }
+          }
+        }
+      } else if (!depth && last) {
+        depth = true;
+      }
+    }
+    for (std::size_t b = i; b < end; ++b) batches_[b].depth = depth;
+    i = end;
+  }
+}
+
+bool WorldDrawer::FirstCoversView(const float* viewProj) const {
+  if (!view_.orthographic || batches_.empty()) return false;
+  const Batch& b = batches_.front();
+  // Alone in its order (so drawn without depth), without blending, one quad square to the view.
+  std::size_t orderQuads = 0;
+  for (std::size_t i = 0; i < batches_.size() && batches_[i].order == b.order; ++i) orderQuads += batches_[i].quads;
+  if (b.quads != 1 || orderQuads != 1 || !b.opaque) return false;
+  const Vertex* v = &vertices_[b.firstQuad * 4];
+  if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[1].y || v[2].y != v[3].y) return false;
+  for (int i = 0; i < 4; ++i) {
+    const float z = viewProj[10] * v[i].z + viewProj[14];
+    if (!(z > -1.0f && z < 1.0f)) return false;
+  }
+  const float x0 = viewProj[0] * std::min(v[0].x, v[1].x) + viewProj[12];
+  const float x1 = viewProj[0] * std::max(v[0].x, v[1].x) + viewProj[12];
+  const float y0 = viewProj[5] * std::min(v[0].y, v[2].y) + viewProj[13];
+  const float y1 = viewProj[5] * std::max(v[0].y, v[2].y) + viewProj[13];
+  return x0 <= -1.0f && x1 >= 1.0f && y0 <= -1.0f && y1 >= 1.0f;
+}
+
 void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const View& view) {
   const Transform& t = o.GetTransform();
   Placement p;
@@ -242,6 +373,8 @@ void WorldDrawer::Walk(engine::SceneObject& o, const Placement& parent, const Vi
         it.opaque = !it.transparent && opaqueTexture && ToByte(m->color.a) == 0xFF;
         it.lit = m->shading == engine::Shading::Lit;
         it.enlarged = Enlarged(*m, p, view);
+        it.white = ToByte(m->color.r) == 0xFF && ToByte(m->color.g) == 0xFF && ToByte(m->color.b) == 0xFF &&
+                   ToByte(m->color.a) == 0xFF;
         it.depth = p.position.z;
         items_.push_back(it);
       }
@@ -328,6 +461,11 @@ void WorldDrawer::EmitBox(const Item& item) {
   const bool quad = item.renderer->mesh == engine::MeshKind::Quad;
   const std::uint8_t cr = ToByte(mat.color.r), cg = ToByte(mat.color.g), cb = ToByte(mat.color.b),
                      ca = ToByte(mat.color.a);
+  // Textures repeat, so whole tiles of offset change nothing on screen; taken
+  // off, the sky's coordinates stay small and precise however far it has
+  // scrolled (500 tiles over a tower of 10,000 blocks).
+  const float wrapU = std::trunc(std::min(mat.mainTextureOffset.x, mat.mainTextureOffset.x + mat.mainTextureScale.x));
+  const float wrapV = std::trunc(std::min(mat.mainTextureOffset.y, mat.mainTextureOffset.y + mat.mainTextureScale.y));
   for (const Face& f : kBoxFaces) {
     const Vec3 n = Normalised(rot.Rotate(f.n));
     const Vec3 centreLocal = quad ? Vec3{} : f.n * 0.5f;
@@ -355,8 +493,8 @@ void WorldDrawer::EmitBox(const Item& item) {
         vx.tx = tangent.x;
         vx.ty = tangent.y;
         vx.tz = tangent.z;
-        vx.u = kUv[i][0] * mat.mainTextureScale.x + mat.mainTextureOffset.x;
-        vx.v = kUv[i][1] * mat.mainTextureScale.y + mat.mainTextureOffset.y;
+        vx.u = kUv[i][0] * mat.mainTextureScale.x + mat.mainTextureOffset.x - wrapU;
+        vx.v = kUv[i][1] * mat.mainTextureScale.y + mat.mainTextureOffset.y - wrapV;
         vx.faceU = kUv[i][0];
         vx.faceV = kUv[i][1];
         vx.faceW = quad ? 0.0f : faceW;
@@ -474,9 +612,10 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   engine::Camera* cam = Usable(camera_);
   const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
   gl_.ClearColor(bg.r, bg.g, bg.b, 1.0f);
-  gl_.DepthMask(GL_TRUE);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!cam) return;
+  if (!cam) {
+    gl_.Clear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
 
   // View and projection (the camera looks along +z).
   const Vec3 camPos = cam->GetTransform().Position();
@@ -542,14 +681,16 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     if (a.transparent) return a.depth > b.depth;
     if (a.texture != b.texture) return a.texture < b.texture;
     if (a.enlarged != b.enlarged) return a.enlarged < b.enlarged;
-    return a.lit < b.lit;
+    if (a.lit != b.lit) return a.lit < b.lit;
+    return !a.lit && a.white < b.white;
   });
   for (const Item& it : items_) {
     if (batches_.empty() || batches_.back().order != it.order || batches_.back().texture != it.texture ||
         batches_.back().lit != it.lit || batches_.back().transparent != it.transparent ||
-        batches_.back().opaque != it.opaque || batches_.back().enlarged != it.enlarged) {
-      batches_.push_back(
-          {it.order, it.transparent, it.opaque, it.lit, it.enlarged, it.texture, vertices_.size() / 4, 0});
+        batches_.back().opaque != it.opaque || batches_.back().enlarged != it.enlarged ||
+        (!it.lit && batches_.back().white != it.white)) {
+      batches_.push_back({it.order, it.transparent, it.opaque, it.lit, it.enlarged, it.white, it.texture,
+                          vertices_.size() / 4, 0});
     }
     EmitBox(it);
   }
@@ -575,12 +716,56 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     grade = {warm.x * dim, warm.y * dim, warm.z * dim};
   }
 
+  // The 3D text and the sparks are laid out first: whether the world needs
+  // depth depends on where they stand. A glyph atlas that fills up meanwhile
+  // starts afresh, and the layout with it, before anything is drawn.
+  const bool sparks = motion_.particles && !motion_.particles->Live().empty();
+  quads_.ResetStats();
+  quads_.Begin(viewProj);
+  if (!texts_.empty() || sparks) {
+    std::function<void()> drawPending = std::move(atlas_.beforeReset);
+    bool refilled = false;
+    atlas_.beforeReset = [&] {
+      quads_.Discard();
+      refilled = true;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        if (!refilled) break;
+        quads_.Discard();
+        atlas_.beforeReset = drawPending;  // what does not fit even a fresh atlas goes as it always went
+      }
+      for (const engine::Text3D* t : texts_) DrawText3D(*t, pixelsPerUnit);
+      if (sparks) DrawParticles();
+    }
+    atlas_.beforeReset = std::move(drawPending);
+  }
+  ChooseDepth(viewProj, quads_.Queued());
+
+  // An opaque first quad over the whole view (the sky) leaves nothing of a clear to see.
+  if (!FirstCoversView(viewProj)) gl_.Clear(GL_COLOR_BUFFER_BIT);
   gl_.DepthFunc(GL_LEQUAL);
   // Depth only sorts the quads of one sorting order among themselves: an
-  // order of one quad (the sky) is drawn without it, and the depth buffer is
-  // cleared between orders only when something wrote to it.
-  bool depthWritten = false;
+  // order of one quad (the sky) is drawn without it. Only the part of the
+  // drawable that such orders cover is ever cleared and tested, just before
+  // the first use and again between orders when something wrote to it: a
+  // whole-screen depth clear costs a software rasterizer about as much as
+  // the sky.
+  const PixelRect depthArea = DepthArea(viewProj, drawableW, drawableH);
+  bool depthWritten = false, depthClear = false;
+  auto clearDepth = [&] {
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(depthArea.x, depthArea.y, depthArea.w, depthArea.h);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    gl_.Disable(GL_SCISSOR_TEST);
+    depthClear = true;
+  };
+  const bool plain = grade.x == 1.0f && grade.y == 1.0f && grade.z == 1.0f;
   if (!vertices_.empty()) {
+    gl_.UseProgram(plainProgram_);
+    gl_.UniformMatrix4fv(plainViewProjLoc_, 1, GL_FALSE, viewProj);
+    gl_.Uniform1i(plainTexLoc_, 0);
     gl_.UseProgram(unlitProgram_);
     gl_.UniformMatrix4fv(unlitViewProjLoc_, 1, GL_FALSE, viewProj);
     gl_.Uniform1i(unlitTexLoc_, 0);
@@ -608,28 +793,20 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     for (GLuint i = 0; i < 6; ++i) gl_.EnableVertexAttribArray(i);
     indices_.Bind(vertices_.size() / 4);
     int lastOrder = batches_.front().order;
-    int lastLit = -1;
+    GLuint lastProgram = 0;
     bool blendOff = false;  // the frame starts with blending on
     bool depthOn = false;
-    std::size_t orderQuads = 0;  // quads of the current sorting order, all batches
-    for (std::size_t i = 0; i < batches_.size(); ++i) {
-      const Batch& b = batches_[i];
-      if (i == 0 || b.order != batches_[i - 1].order) {
-        orderQuads = 0;
-        for (std::size_t j = i; j < batches_.size() && batches_[j].order == b.order; ++j)
-          orderQuads += batches_[j].quads;
-      }
+    for (const Batch& b : batches_) {
       if (b.quads == 0) continue;
       // A higher sorting order always lies on top of a lower one.
       if (b.order != lastOrder) {
         if (depthWritten) {
-          gl_.DepthMask(GL_TRUE);
-          gl_.Clear(GL_DEPTH_BUFFER_BIT);
+          depthClear = false;
           depthWritten = false;
         }
         lastOrder = b.order;
       }
-      const bool depth = orderQuads > 1;
+      const bool depth = b.depth;
       if (depth != depthOn) {
         if (depth) {
           gl_.Enable(GL_DEPTH_TEST);
@@ -639,13 +816,14 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
         depthOn = depth;
       }
       if (depth) {
+        if (!depthClear) clearDepth();
         gl_.DepthMask(b.transparent ? GL_FALSE : GL_TRUE);
         depthWritten = depthWritten || !b.transparent;
       }
-      const int lit = b.lit ? 1 : 0;
-      if (lit != lastLit) {
-        gl_.UseProgram(b.lit ? program_ : unlitProgram_);
-        lastLit = lit;
+      const GLuint use = b.lit ? program_ : (plain && b.white ? plainProgram_ : unlitProgram_);
+      if (use != lastProgram) {
+        gl_.UseProgram(use);
+        lastProgram = use;
       }
       if (b.opaque != blendOff) {
         if (b.opaque) {
@@ -665,20 +843,34 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
   }
 
   // 3D text on top of the world it stands in, then the sparks over both.
-  const bool sparks = motion_.particles && !motion_.particles->Live().empty();
   if (!texts_.empty() || sparks) {
-    // Behind what the last sorting order wrote to the depth buffer; with nothing written, nothing to test.
+    // Behind what the last sorting order wrote to the depth buffer; with
+    // nothing written, nothing to test. Outside the area the depth buffer
+    // holds this frame's depth every test would pass, so there none is made.
+    gl_.DepthMask(GL_FALSE);
     if (depthWritten) {
+      const PixelRect& a = depthArea;
+      gl_.Enable(GL_SCISSOR_TEST);
       gl_.Enable(GL_DEPTH_TEST);
+      gl_.Scissor(a.x, a.y, a.w, a.h);
+      quads_.Flush(true);
+      gl_.Disable(GL_DEPTH_TEST);
+      // Below, above, left and right of it.
+      const PixelRect around[] = {{0, 0, drawableW, a.y},
+                                  {0, a.y + a.h, drawableW, drawableH - a.y - a.h},
+                                  {0, a.y, a.x, a.h},
+                                  {a.x + a.w, a.y, drawableW - a.x - a.w, a.h}};
+      for (const PixelRect& r : around) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        gl_.Scissor(r.x, r.y, r.w, r.h);
+        quads_.Flush(true);
+      }
+      gl_.Disable(GL_SCISSOR_TEST);
+      quads_.Discard();
     } else {
       gl_.Disable(GL_DEPTH_TEST);
+      quads_.Flush();
     }
-    gl_.DepthMask(GL_FALSE);
-    quads_.ResetStats();
-    quads_.Begin(viewProj);
-    for (const engine::Text3D* t : texts_) DrawText3D(*t, pixelsPerUnit);
-    if (sparks) DrawParticles();
-    quads_.Flush();
     stats_.textsDrawn = texts_.size();
     stats_.drawCalls += quads_.DrawCalls();
   }

@@ -34,6 +34,12 @@ struct WorldStats {
   double collectMicros = 0;  // walking the scene and culling
 };
 
+// A quad's rectangle on screen (device coordinates) and its depth (world z).
+struct QuadBounds {
+  float minX, minY, maxX, maxY, minZ, maxZ;
+  bool Flat() const { return minZ == maxZ; }
+};
+
 // What moves between the engine's steps: drawn, never written back.
 struct MotionFrame {
   const engine::PhysicsWorld* physics = nullptr;  // bodies between their last two poses
@@ -78,6 +84,7 @@ class WorldDrawer {
     bool opaque;  // every pixel covers what is behind it: drawn without blending
     bool lit;
     bool enlarged;  // its texture is only ever enlarged on screen
+    bool white;     // the material's colour leaves the texture as it is
     float depth;
   };
   struct Batch {
@@ -86,8 +93,10 @@ class WorldDrawer {
     bool opaque;
     bool lit;
     bool enlarged;
+    bool white;
     GLuint texture;
     std::size_t firstQuad, quads;
+    bool depth = false;  // drawn with the depth test
   };
   struct Vertex {
     float x, y, z;
@@ -117,6 +126,13 @@ class WorldDrawer {
   bool MaybeVisible(const Placement& p, const View& view, float margin) const;
   bool Enlarged(const engine::Material& m, const Placement& p, const View& view) const;
   void Lookup(engine::Scene& scene);
+  // In pixels of the drawable, lower left corner first.
+  struct PixelRect {
+    int x, y, w, h;
+  };
+  PixelRect DepthArea(const float* viewProj, int drawableW, int drawableH) const;
+  void ChooseDepth(const float* viewProj, const std::vector<QuadVertex>& over);
+  bool FirstCoversView(const float* viewProj) const;
   void EmitBox(const Item& item);
   void DrawText3D(const engine::Text3D& text, float pixelsPerUnit);
   void DrawParticles();
@@ -127,8 +143,9 @@ class WorldDrawer {
   GlyphAtlas& atlas_;
   TextureCache& textures_;
 
-  GLuint program_ = 0, unlitProgram_ = 0, vbo_ = 0;
+  GLuint program_ = 0, unlitProgram_ = 0, plainProgram_ = 0, vbo_ = 0;
   GLint unlitViewProjLoc_ = -1, unlitTexLoc_ = -1, unlitGradeLoc_ = -1;
+  GLint plainViewProjLoc_ = -1, plainTexLoc_ = -1;
   GLint viewProjLoc_ = -1, texLoc_ = -1, toLightLoc_ = -1, lightColorLoc_ = -1, ambientLoc_ = -1, litLoc_ = -1,
         gradeLoc_ = -1;
 
@@ -145,6 +162,7 @@ class WorldDrawer {
   std::vector<const engine::Text3D*> texts_;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
+  std::vector<QuadBounds> bounds_;
   WorldStats stats_;
   MotionFrame motion_;
 };
