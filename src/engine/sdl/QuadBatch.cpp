@@ -47,6 +47,17 @@ void main() {
 
 const char* const kAttributes[] = {"a_pos", "a_uv", "a_color", "a_local", "a_shape", nullptr};
 
+void SetLayout(const GlApi& gl) {
+  const GLsizei stride = sizeof(QuadVertex);
+  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, x)));
+  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, u)));
+  gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(QuadVertex, r)));
+  gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, localX)));
+  gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, halfW)));
+  for (GLuint i = 0; i < 5; ++i) gl.EnableVertexAttribArray(i);
+}
+
 }  // namespace
 
 std::uint8_t ToByte(float v) {
@@ -94,9 +105,42 @@ void QuadIndices::Bind(std::size_t quads) {
   quads_ = n;
 }
 
+VertexLayout::~VertexLayout() {
+  if (vao_) gl_->DeleteVertexArrays(1, &vao_);
+}
+
+void VertexLayout::Init(const GlApi& gl, GLuint buffer, Set set, GLuint attributes) {
+  gl_ = &gl;
+  buffer_ = buffer;
+  set_ = set;
+  attributes_ = attributes;
+  if (gl.flavour == GlFlavour::Legacy21) return;
+  GLint shared = 0;
+  gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &shared);
+  shared_ = static_cast<GLuint>(shared);
+  gl.GenVertexArrays(1, &vao_);
+  gl.BindVertexArray(vao_);
+  gl.BindBuffer(GL_ARRAY_BUFFER, buffer_);
+  set_(gl);
+  gl.BindVertexArray(shared_);
+}
+
+void VertexLayout::Use() const {
+  if (vao_) gl_->BindVertexArray(vao_);
+  gl_->BindBuffer(GL_ARRAY_BUFFER, buffer_);
+  if (!vao_) set_(*gl_);
+}
+
+void VertexLayout::Done() const {
+  if (vao_) {
+    gl_->BindVertexArray(shared_);
+    return;
+  }
+  for (GLuint i = 0; i < attributes_; ++i) gl_->DisableVertexAttribArray(i);
+}
+
 QuadBatch::~QuadBatch() {
   if (!gl_) return;
-  if (vao_) gl_->DeleteVertexArrays(1, &vao_);
   if (vbo_) gl_->DeleteBuffers(1, &vbo_);
   if (program_) gl_->DeleteProgram(program_);
 }
@@ -111,33 +155,8 @@ bool QuadBatch::Init(const GlApi& gl, QuadIndices& indices, std::string& error) 
   gl.UseProgram(program_);
   gl.Uniform1i(texLoc_, 0);
   gl.GenBuffers(1, &vbo_);
-  if (gl.flavour != GlFlavour::Legacy21) {
-    // The layout is set once in a vertex array of the batch's own, which a
-    // flush binds, rather than fifteen calls each flush (each a call out to
-    // the browser on the page). The buffer keeps its name when refilled, so
-    // the layout stays valid.
-    GLint shared = 0;
-    gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &shared);
-    shared_ = static_cast<GLuint>(shared);
-    gl.GenVertexArrays(1, &vao_);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    SetLayout();
-    gl.BindVertexArray(shared_);
-  }
+  layout_.Init(gl, vbo_, &SetLayout, 5);
   return true;
-}
-
-void QuadBatch::SetLayout() const {
-  const GlApi& gl = *gl_;
-  const GLsizei stride = sizeof(QuadVertex);
-  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, x)));
-  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, u)));
-  gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(QuadVertex, r)));
-  gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, localX)));
-  gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, halfW)));
-  for (GLuint i = 0; i < 5; ++i) gl.EnableVertexAttribArray(i);
 }
 
 void QuadBatch::Begin(const float* viewProj) {
@@ -160,12 +179,10 @@ void QuadBatch::Flush(bool keep) {
   gl.UseProgram(program_);
   gl.UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, viewProj_);
   gl.ActiveTexture(GL_TEXTURE0);
-  if (vao_) gl.BindVertexArray(vao_);
-  gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  layout_.Use();
   // Orphan and refill: the driver never waits on last frame's data.
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)), vertices_.data(),
                 GL_STREAM_DRAW);
-  if (!vao_) SetLayout();
   indices_->Bind(vertices_.size() / 4);
   auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
   for (const Run& r : runs_) {
@@ -174,11 +191,7 @@ void QuadBatch::Flush(bool keep) {
                     at(r.first * 6 * sizeof(std::uint32_t)));
     ++drawCalls_;
   }
-  if (vao_) {
-    gl.BindVertexArray(shared_);
-  } else {
-    for (GLuint i = 0; i < 5; ++i) gl.DisableVertexAttribArray(i);
-  }
+  layout_.Done();
   if (keep) return;
   vertices_.clear();
   runs_.clear();

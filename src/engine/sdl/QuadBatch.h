@@ -33,6 +33,31 @@ class QuadIndices {
   std::size_t quads_ = 0;
 };
 
+// A drawer's vertex layout, kept in a vertex array of its own and set once:
+// each layout call is a call out to the browser on the page. GL 2.1 has no
+// vertex arrays; there the layout is set at each use and taken down after.
+class VertexLayout {
+ public:
+  // Points and enables the attributes at the bound array buffer.
+  using Set = void (*)(const GlApi& gl);
+  VertexLayout() = default;
+  VertexLayout(const VertexLayout&) = delete;
+  VertexLayout& operator=(const VertexLayout&) = delete;
+  ~VertexLayout();
+  // For `buffer`, which keeps its name when refilled; `attributes` = how many Set enables.
+  void Init(const GlApi& gl, GLuint buffer, Set set, GLuint attributes);
+  // Binds the layout and its buffer as the array buffer.
+  void Use() const;
+  // Leaves the vertex array bound before, or the attributes disabled.
+  void Done() const;
+
+ private:
+  const GlApi* gl_ = nullptr;
+  Set set_ = nullptr;
+  GLuint buffer_ = 0, attributes_ = 0;
+  GLuint vao_ = 0, shared_ = 0;  // its own array (none on GL 2.1), and the one bound before
+};
+
 class QuadBatch {
  public:
   ~QuadBatch();
@@ -57,12 +82,10 @@ class QuadBatch {
     GLuint texture;
     std::size_t first, count;  // in quads
   };
-  void SetLayout() const;  // of the bound vertex array, from the bound buffer
-
   const GlApi* gl_ = nullptr;
   QuadIndices* indices_ = nullptr;
   GLuint program_ = 0, vbo_ = 0;
-  GLuint vao_ = 0, shared_ = 0;  // the batch's own vertex array (none on GL 2.1), and the one to leave bound
+  VertexLayout layout_;
   GLint viewProjLoc_ = -1, texLoc_ = -1;
   float viewProj_[16] = {};
   std::vector<QuadVertex> vertices_;

@@ -150,6 +150,18 @@ WorldDrawer::~WorldDrawer() {
   if (plainProgram_) gl_.DeleteProgram(plainProgram_);
 }
 
+void WorldDrawer::SetLayout(const GlApi& gl) {
+  const GLsizei stride = sizeof(Vertex);
+  auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+  gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, nx)));
+  gl.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tx)));
+  gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+  gl.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, faceU)));
+  gl.VertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+  for (GLuint i = 0; i < 6; ++i) gl.EnableVertexAttribArray(i);
+}
+
 bool WorldDrawer::Init(std::string& error) {
   program_ = gl_.BuildProgram(kVertex, kFragment, kAttributes, error);
   if (!program_) return false;
@@ -170,6 +182,7 @@ bool WorldDrawer::Init(std::string& error) {
   plainViewProjLoc_ = gl_.GetUniformLocation(plainProgram_, "u_viewProj");
   plainTexLoc_ = gl_.GetUniformLocation(plainProgram_, "u_tex");
   gl_.GenBuffers(1, &vbo_);
+  layout_.Init(gl_, vbo_, &SetLayout, 6);
   return true;
 }
 
@@ -779,18 +792,10 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     gl_.Uniform3f(gradeLoc_, grade.x, grade.y, grade.z);
     gl_.Uniform1f(litLoc_, 1.0f);
     gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    layout_.Use();
     gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                    GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(Vertex);
     auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
-    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
-    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, nx)));
-    gl_.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, tx)));
-    gl_.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
-    gl_.VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, faceU)));
-    gl_.VertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
-    for (GLuint i = 0; i < 6; ++i) gl_.EnableVertexAttribArray(i);
     indices_.Bind(vertices_.size() / 4);
     int lastOrder = batches_.front().order;
     GLuint lastProgram = 0;
@@ -838,7 +843,7 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
                        at(b.firstQuad * 6 * sizeof(std::uint32_t)));
       ++stats_.drawCalls;
     }
-    for (GLuint i = 0; i < 6; ++i) gl_.DisableVertexAttribArray(i);
+    layout_.Done();
     if (blendOff) gl_.Enable(GL_BLEND);
   }
 

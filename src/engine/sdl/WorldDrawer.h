@@ -106,6 +106,7 @@ class WorldDrawer {
     float faceU, faceV, faceW, faceH;  // place on the face (0..1) and the face's size in world units
     std::uint8_t r, g, b, a;
   };
+  static void SetLayout(const GlApi& gl);  // of Vertex
 
   // A parent with many children (a tall tower): its unturned leaf children
   // by height in its own units, so a frame looks at the few near the view
@@ -144,6 +145,7 @@ class WorldDrawer {
   TextureCache& textures_;
 
   GLuint program_ = 0, unlitProgram_ = 0, plainProgram_ = 0, vbo_ = 0;
+  VertexLayout layout_;  // of vbo_
   GLint unlitViewProjLoc_ = -1, unlitTexLoc_ = -1, unlitGradeLoc_ = -1;
   GLint plainViewProjLoc_ = -1, plainTexLoc_ = -1;
   GLint viewProjLoc_ = -1, texLoc_ = -1, toLightLoc_ = -1, lightColorLoc_ = -1, ambientLoc_ = -1, litLoc_ = -1,
