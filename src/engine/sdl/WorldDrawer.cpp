@@ -262,6 +262,11 @@ WorldDrawer::PixelRect WorldDrawer::DepthArea(const float* viewProj, int drawabl
     }
     i = end;
   }
+  return PixelsOf(minX, minY, maxX, maxY, drawableW, drawableH);
+}
+
+WorldDrawer::PixelRect WorldDrawer::PixelsOf(float minX, float minY, float maxX, float maxY, int drawableW,
+                                             int drawableH) {
   if (!(minX <= maxX && minY <= maxY)) return {0, 0, 0, 0};
   // A pixel of margin around what rasterizing could touch.
   auto pixel = [](float ndc, int size, float round) {
@@ -271,6 +276,20 @@ WorldDrawer::PixelRect WorldDrawer::DepthArea(const float* viewProj, int drawabl
   const int x0 = pixel(minX, drawableW, -1.5f), x1 = pixel(maxX, drawableW, 1.5f);
   const int y0 = pixel(minY, drawableH, -1.5f), y1 = pixel(maxY, drawableH, 1.5f);
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+WorldDrawer::PixelRect WorldDrawer::QueuedArea(const float* viewProj, int drawableW, int drawableH) const {
+  if (!view_.orthographic) return {0, 0, drawableW, drawableH};
+  float minX = 1, minY = 1, maxX = -1, maxY = -1;  // device coordinates
+  for (const QuadVertex& v : quads_.Queued()) {
+    const float x = viewProj[0] * v.x + viewProj[12];
+    const float y = viewProj[5] * v.y + viewProj[13];
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  return PixelsOf(minX, minY, maxX, maxY, drawableW, drawableH);
 }
 
 namespace {
@@ -855,18 +874,26 @@ void WorldDrawer::Draw(engine::Scene& scene, int drawableW, int drawableH) {
     gl_.DepthMask(GL_FALSE);
     if (depthWritten) {
       const PixelRect& a = depthArea;
+      // Only the pieces the text and sparks can reach are drawn: on the page
+      // each piece is a dozen calls out to the browser.
+      const PixelRect reach = QueuedArea(viewProj, drawableW, drawableH);
+      auto meets = [](const PixelRect& p, const PixelRect& q) {
+        return p.w > 0 && p.h > 0 && p.x < q.x + q.w && q.x < p.x + p.w && p.y < q.y + q.h && q.y < p.y + p.h;
+      };
       gl_.Enable(GL_SCISSOR_TEST);
-      gl_.Enable(GL_DEPTH_TEST);
-      gl_.Scissor(a.x, a.y, a.w, a.h);
-      quads_.Flush(true);
-      gl_.Disable(GL_DEPTH_TEST);
+      if (meets(a, reach)) {
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.Scissor(a.x, a.y, a.w, a.h);
+        quads_.Flush(true);
+        gl_.Disable(GL_DEPTH_TEST);
+      }
       // Below, above, left and right of it.
       const PixelRect around[] = {{0, 0, drawableW, a.y},
                                   {0, a.y + a.h, drawableW, drawableH - a.y - a.h},
                                   {0, a.y, a.x, a.h},
                                   {a.x + a.w, a.y, drawableW - a.x - a.w, a.h}};
       for (const PixelRect& r : around) {
-        if (r.w <= 0 || r.h <= 0) continue;
+        if (!meets(r, reach)) continue;
         gl_.Scissor(r.x, r.y, r.w, r.h);
         quads_.Flush(true);
       }

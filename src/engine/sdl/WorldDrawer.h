@@ -132,6 +132,9 @@ class WorldDrawer {
     int x, y, w, h;
   };
   PixelRect DepthArea(const float* viewProj, int drawableW, int drawableH) const;
+  // What the queued text and sparks can touch.
+  PixelRect QueuedArea(const float* viewProj, int drawableW, int drawableH) const;
+  static PixelRect PixelsOf(float minX, float minY, float maxX, float maxY, int drawableW, int drawableH);
   void ChooseDepth(const float* viewProj, const std::vector<QuadVertex>& over);
   bool FirstCoversView(const float* viewProj) const;
   void EmitBox(const Item& item);
