@@ -242,27 +242,42 @@ bool WorldDrawer::Enlarged(const engine::Material& m, const Placement& p, const 
   return p.unrotated ? std::max(perPixelU, perPixelV) <= kMost : perPixelU + perPixelV <= kMost;
 }
 
+namespace {
+
+// How far vertices reach in device coordinates under an orthographic
+// view-projection. It starts inside out (min 1, max -1), so it always
+// reaches into the screen, up to the edge beyond which its vertices lie.
+struct Extent {
+  float minX = 1, minY = 1, maxX = -1, maxY = -1;
+  template <class V>
+  void Add(const V* first, const V* last, const float* viewProj) {
+    for (const V* v = first; v != last; ++v) {
+      const float x = viewProj[0] * v->x + viewProj[12];
+      const float y = viewProj[5] * v->y + viewProj[13];
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  }
+};
+
+}  // namespace
+
 WorldDrawer::PixelRect WorldDrawer::DepthArea(const float* viewProj, int drawableW, int drawableH) const {
   const PixelRect whole{0, 0, drawableW, drawableH};
   if (!view_.orthographic) return whole;
-  float minX = 1, minY = 1, maxX = -1, maxY = -1;  // device coordinates
+  Extent e;
   for (std::size_t i = 0; i < batches_.size();) {
     std::size_t end = i;
     while (end < batches_.size() && batches_[end].order == batches_[i].order) ++end;
     if (batches_[i].depth) {
-      for (std::size_t v = batches_[i].firstQuad * 4; v < (batches_[end - 1].firstQuad + batches_[end - 1].quads) * 4;
-           ++v) {
-        const float x = viewProj[0] * vertices_[v].x + viewProj[12];
-        const float y = viewProj[5] * vertices_[v].y + viewProj[13];
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-      }
+      const Vertex* first = vertices_.data() + batches_[i].firstQuad * 4;
+      e.Add(first, vertices_.data() + (batches_[end - 1].firstQuad + batches_[end - 1].quads) * 4, viewProj);
     }
     i = end;
   }
-  return PixelsOf(minX, minY, maxX, maxY, drawableW, drawableH);
+  return PixelsOf(e.minX, e.minY, e.maxX, e.maxY, drawableW, drawableH);
 }
 
 WorldDrawer::PixelRect WorldDrawer::PixelsOf(float minX, float minY, float maxX, float maxY, int drawableW,
@@ -280,16 +295,10 @@ WorldDrawer::PixelRect WorldDrawer::PixelsOf(float minX, float minY, float maxX,
 
 WorldDrawer::PixelRect WorldDrawer::QueuedArea(const float* viewProj, int drawableW, int drawableH) const {
   if (!view_.orthographic) return {0, 0, drawableW, drawableH};
-  float minX = 1, minY = 1, maxX = -1, maxY = -1;  // device coordinates
-  for (const QuadVertex& v : quads_.Queued()) {
-    const float x = viewProj[0] * v.x + viewProj[12];
-    const float y = viewProj[5] * v.y + viewProj[13];
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  }
-  return PixelsOf(minX, minY, maxX, maxY, drawableW, drawableH);
+  const std::vector<QuadVertex>& queued = quads_.Queued();
+  Extent e;
+  e.Add(queued.data(), queued.data() + queued.size(), viewProj);
+  return PixelsOf(e.minX, e.minY, e.maxX, e.maxY, drawableW, drawableH);
 }
 
 namespace {
