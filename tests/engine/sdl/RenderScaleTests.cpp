@@ -81,6 +81,21 @@ TEST(RenderScale, AFewFramesThatMissTheRefreshLowerItThoughTheMeanLooksFine) {
   }
 }
 
+namespace {
+
+// From 1.5: a window with late frames steps down, and the first wait passes
+// before 1.5 is tried again.
+void ExpectsTheFirstWait(RenderScale& s) {
+  Window(s, RenderScale::kLateFrames);
+  ASSERT_FLOAT_EQ(s.Density(), 1.25f);
+  for (int i = 1; i < RenderScale::kFirstHold; ++i) Window(s, 0);
+  EXPECT_FLOAT_EQ(s.Density(), 1.25f);
+  Window(s, 0);
+  EXPECT_FLOAT_EQ(s.Density(), 1.5f);
+}
+
+}  // namespace
+
 TEST(RenderScale, ADensityGivenUpWaitsBeforeItIsTriedAgainLongerEachTimeItFailsAtOnce) {
   RenderScale s;
   s.Reset(3);
@@ -101,12 +116,7 @@ TEST(RenderScale, ADensityGivenUpWaitsBeforeItIsTriedAgainLongerEachTimeItFailsA
   // got busier) waits the first length again.
   for (int i = 0; i < 3; ++i) Window(s, 0);
   ASSERT_FLOAT_EQ(s.Density(), 1.5f);
-  Window(s, RenderScale::kLateFrames);
-  ASSERT_FLOAT_EQ(s.Density(), 1.25f);
-  for (int i = 1; i < RenderScale::kFirstHold; ++i) Window(s, 0);
-  EXPECT_FLOAT_EQ(s.Density(), 1.25f);
-  Window(s, 0);
-  EXPECT_FLOAT_EQ(s.Density(), 1.5f);
+  ExpectsTheFirstWait(s);
 }
 
 TEST(RenderScale, ANewScreenForgetsTheWaits) {
@@ -119,12 +129,7 @@ TEST(RenderScale, ANewScreenForgetsTheWaits) {
   }
   s.Reset(3);
   EXPECT_FLOAT_EQ(s.Density(), 1.5f);
-  Window(s, RenderScale::kLateFrames);
-  ASSERT_FLOAT_EQ(s.Density(), 1.25f);
-  for (int i = 1; i < RenderScale::kFirstHold; ++i) Window(s, 0);
-  EXPECT_FLOAT_EQ(s.Density(), 1.25f);
-  Window(s, 0);
-  EXPECT_FLOAT_EQ(s.Density(), 1.5f);
+  ExpectsTheFirstWait(s);
 }
 
 TEST(RenderScale, StallsAndJunkIntervalsDoNotCount) {
